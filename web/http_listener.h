@@ -1,0 +1,44 @@
+// The HTTP/1.1 listener of the standalone host: keep-alive connections served
+// asynchronously, requests handed to a pool of worker threads (a call may wait
+// on the database), answers with the reason phrase the server chose.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "web/http_types.h"
+
+namespace web {
+
+struct ListenerSettings {
+  int worker_threads = 32;              // calls running at once
+  int io_threads = 1;                   // socket reading and writing
+  int keep_alive_seconds = 120;         // idle keep-alive connection is closed after this
+  std::size_t max_header_bytes = 64 * 1024;
+  std::size_t max_body_bytes = 64 * 1024 * 1024;
+  int max_connections = 1024;           // beyond this new connections are refused at once
+};
+
+class HttpListener {
+ public:
+  HttpListener(RequestHandler handler, ListenerSettings settings = {});
+  ~HttpListener();
+  HttpListener(const HttpListener&) = delete;
+  HttpListener& operator=(const HttpListener&) = delete;
+
+  // Binds and starts serving; port 0 picks a free port. Throws
+  // std::runtime_error with the socket library's message when the port cannot
+  // be bound. Does nothing when already active.
+  void start(const std::string& address, int port);
+  // Stops accepting, closes every connection and waits for running calls.
+  void stop();
+  bool active() const;
+  int port() const;  // the bound port while active
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace web

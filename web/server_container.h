@@ -1,0 +1,45 @@
+// The server container: created once per process before any request, it owns
+// the registered service-module classes, the session manager and the REST
+// dispatcher, and admits callers (authentication).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "web/http_types.h"
+
+namespace frame {
+class ServiceRegistry;
+}
+
+namespace web {
+
+class SessionManager;
+
+struct ContainerSettings {
+  // Directory of the running module file: config.ini is read from here at
+  // every session opening.
+  std::string module_dir;
+};
+
+class ServerContainer {
+ public:
+  ServerContainer(const frame::ServiceRegistry& registry, ContainerSettings settings);
+  ~ServerContainer();
+
+  // Routes one request: "/datasnap/..." to the REST dispatcher, other paths to
+  // the web front's pages.
+  HttpResponse handle(const HttpRequest& request);
+
+  // Ends every session (frees their service-module instances and connections).
+  void end_all_sessions();
+
+  SessionManager& sessions();
+  const ContainerSettings& settings() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace web
