@@ -1,2 +1,72 @@
-// Entry point of the standalone server (placeholder until the host lands).
-int main() { return 0; }
+// Entry point of tarvos, the standalone server: the server container first,
+// then the control window, or headless mode for service managers.
+#include <signal.h>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "frame/ini_file.h"
+#include "host/standalone/command_line.h"
+#include "host/standalone/control_window.h"
+#include "host/standalone/headless.h"
+#include "services/registry.h"
+#include "web/server_container.h"
+
+namespace {
+
+// The window and headless mode read and write config.ini in the current
+// directory; sessions read the one beside the program file.
+constexpr const char* kSettingsPath = "./config.ini";
+
+int create_demo_database(const std::string& path) {
+  // Call site of the demo database builder: services::create_demo_database(path)
+  // from services/demo_database.h, wired here when that builder lands.
+  std::cerr << "tarvos: --create-demo-db is not available in this build (" << path << ")\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  std::string_view program = argc > 0 ? argv[0] : "tarvos";
+  host::CommandLine command = host::parse_command_line(arguments);
+  if (!command.error.empty()) {
+    std::cerr << "tarvos: " << command.error << "\n\n" << host::usage_text(program);
+    return 2;
+  }
+  switch (command.mode) {
+    case host::CommandLine::Mode::kHelp:
+      std::cout << host::usage_text(program);
+      return 0;
+    case host::CommandLine::Mode::kCreateDemoDatabase:
+      return create_demo_database(command.demo_database_path);
+    case host::CommandLine::Mode::kWindow:
+      if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') {
+        std::cerr << "tarvos: no display (DISPLAY is not set); run tarvos --headless to serve "
+                     "without the control window\n";
+        return 2;
+      }
+      break;
+    case host::CommandLine::Mode::kHeadless:
+      // Before any thread exists, so that every thread inherits the mask.
+      host::block_stop_signals();
+      break;
+  }
+  // A terminal that drops its connection must not kill the server.
+  ::signal(SIGPIPE, SIG_IGN);
+
+  try {
+    web::ServerContainer container(
+        services::registry(), {.module_dir = frame::directory_of(frame::running_module_path())});
+    if (command.mode == host::CommandLine::Mode::kHeadless)
+      return host::run_headless(container, kSettingsPath);
+    return host::run_control_window(container, kSettingsPath);
+  } catch (const std::exception& e) {
+    std::cerr << "tarvos: " << e.what() << "\n";
+    return 1;
+  }
+}
