@@ -1,6 +1,7 @@
 // config.ini access over SimpleIni.
 #include "frame/ini_file.h"
 
+#define SI_NO_CONVERSION
 #include <SimpleIni.h>
 #include <unistd.h>
 
