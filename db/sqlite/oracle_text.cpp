@@ -1,6 +1,10 @@
 // Oracle's text functions over UTF-8: SUBSTR, INSTR, LPAD/RPAD, TRIM, REPLACE,
 // case mapping and the REGEXP_ family. Positions count characters, and a
 // result that would be '' is NULL, as Oracle has no empty string.
+
+// GCC 12 warns falsely inside <regex> (a std::function member of the compiled
+// automaton) when optimizing; the code it points at is the standard library's.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <cctype>
 #include <cmath>
 #include <map>
