@@ -246,7 +246,7 @@ namespace {
 
 class DateParser {
  public:
-  DateParser(std::string_view text, const Nls& nls) : s_(text), nls_(nls) {}
+  explicit DateParser(std::string_view text) : s_(text) {}
 
   bool at_end() const { return i_ >= s_.size(); }
 
@@ -305,7 +305,6 @@ class DateParser {
 
  private:
   std::string_view s_;
-  const Nls& nls_;
   std::size_t i_ = 0;
   std::size_t digits_read_ = 0;
 };
@@ -324,7 +323,7 @@ DateTime parse_date(std::string_view text, std::string_view format, const Nls& n
   int year = today.year, month = today.month, day = 1, hour = 0, minute = 0, second = 0;
   int day_of_year = 0, pm = -1;
   long hour12 = -1, seconds_of_day = -1, julian = -1;
-  DateParser in(text, nls);
+  DateParser in(text);
   const bool pt = portuguese(nls);
 
   for (const Token& t : tokenize(format)) {

@@ -73,6 +73,7 @@ DateTime last_day(DateTime d);
 DateTime next_day(DateTime d, std::string_view day_name, const Nls& nls);
 
 // --- Text (oracle_text.cpp); characters are UTF-8 code points ------------
+// Text arguments are text or NULL (the SQL bridge converts numbers first).
 Value substr(const Value& s, double position, const double* length);
 Value instr(const Value& s, const Value& sub, double position, double occurrence);
 Value lpad(const Value& s, double length, const Value& pad, bool left);
