@@ -13,12 +13,18 @@ namespace db {
 
 std::string_view to_string(DataType type) {
   switch (type) {
-    case DataType::Unknown: return "Unknown";
-    case DataType::Integer: return "Integer";
-    case DataType::Decimal: return "Decimal";
-    case DataType::Text: return "Text";
-    case DataType::DateTime: return "DateTime";
-    case DataType::Blob: return "Blob";
+    case DataType::Unknown:
+      return "Unknown";
+    case DataType::Integer:
+      return "Integer";
+    case DataType::Decimal:
+      return "Decimal";
+    case DataType::Text:
+      return "Text";
+    case DataType::DateTime:
+      return "DateTime";
+    case DataType::Blob:
+      return "Blob";
   }
   return "Unknown";
 }
@@ -93,12 +99,18 @@ DateTime DateTime::now() {
 
 DataType Value::type() const {
   switch (v_.index()) {
-    case 1: return DataType::Integer;
-    case 2: return DataType::Decimal;
-    case 3: return DataType::Text;
-    case 4: return DataType::DateTime;
-    case 5: return DataType::Blob;
-    default: return DataType::Unknown;
+    case 1:
+      return DataType::Integer;
+    case 2:
+      return DataType::Decimal;
+    case 3:
+      return DataType::Text;
+    case 4:
+      return DataType::DateTime;
+    case 5:
+      return DataType::Blob;
+    default:
+      return DataType::Unknown;
   }
 }
 
@@ -179,10 +191,14 @@ std::string format_decimal(double d) {
 
 std::string Value::as_text() const {
   switch (v_.index()) {
-    case 0: return std::string();
-    case 1: return std::to_string(integer());
-    case 2: return format_decimal(decimal());
-    case 3: return text();
+    case 0:
+      return std::string();
+    case 1:
+      return std::to_string(integer());
+    case 2:
+      return format_decimal(decimal());
+    case 3:
+      return text();
     case 4: {
       const auto p = datetime().parts();
       char buffer[40];
@@ -193,7 +209,8 @@ std::string Value::as_text() const {
                       p.day, p.hour, p.minute, p.second);
       return buffer;
     }
-    case 5: return blob().bytes;
+    case 5:
+      return blob().bytes;
   }
   return std::string();
 }
@@ -217,9 +234,12 @@ bool parse_iso_datetime(std::string_view s, DateTime& out) {
 Value Value::converted_to(DataType target) const {
   if (is_null() || target == DataType::Unknown || target == type()) return *this;
   switch (target) {
-    case DataType::Integer: return Value(as_integer());
-    case DataType::Decimal: return Value(as_double());
-    case DataType::Text: return Value(as_text());
+    case DataType::Integer:
+      return Value(as_integer());
+    case DataType::Decimal:
+      return Value(as_double());
+    case DataType::Text:
+      return Value(as_text());
     case DataType::DateTime: {
       if (is_number()) return Value(DateTime{as_double()});
       DateTime dt;
@@ -229,7 +249,8 @@ Value Value::converted_to(DataType target) const {
     case DataType::Blob:
       if (is_text()) return Value(Blob{text()});
       conversion_error(*this, "Blob");
-    case DataType::Unknown: break;
+    case DataType::Unknown:
+      break;
   }
   return *this;
 }

@@ -2,6 +2,10 @@
 #include "frame/ini_file.h"
 
 #define SI_NO_CONVERSION
+// Debian's SimpleIni.h holds the member definitions behind this switch; the
+// narrow-character class is instantiated here rather than taken from the
+// packaged library, which is built for ICU conversion.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <unistd.h>
 
@@ -25,8 +29,12 @@ IniFile::IniFile(std::string path) : impl_(std::make_unique<Impl>()) {
 IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile&&) noexcept = default;
 
-bool IniFile::loaded() const { return impl_->loaded; }
-const std::string& IniFile::path() const { return impl_->path; }
+bool IniFile::loaded() const {
+  return impl_->loaded;
+}
+const std::string& IniFile::path() const {
+  return impl_->path;
+}
 
 std::string IniFile::get(std::string_view section, std::string_view key,
                          std::string_view fallback) const {

@@ -12,12 +12,12 @@
 namespace web {
 
 struct ListenerSettings {
-  int worker_threads = 32;              // calls running at once
-  int io_threads = 1;                   // socket reading and writing
-  int keep_alive_seconds = 120;         // idle keep-alive connection is closed after this
+  int worker_threads = 32;       // calls running at once
+  int io_threads = 1;            // socket reading and writing
+  int keep_alive_seconds = 120;  // idle keep-alive connection is closed after this
   std::size_t max_header_bytes = 64 * 1024;
   std::size_t max_body_bytes = 64 * 1024 * 1024;
-  int max_connections = 1024;           // beyond this new connections are refused at once
+  int max_connections = 1024;  // beyond this new connections are refused at once
 };
 
 class HttpListener {
@@ -36,9 +36,21 @@ class HttpListener {
   bool active() const;
   int port() const;  // the bound port while active
 
+  struct Impl;  // shared with the connections in the implementation file
+
  private:
-  struct Impl;
   std::unique_ptr<Impl> impl_;
 };
 
+}  // namespace web
+
+namespace frame {
+class IniFile;
+}
+
+namespace web {
+// Listener settings from section "Server" of config.ini: "WorkerThreads",
+// "IoThreads", "KeepAliveSeconds", "MaxConnections", "MaxHeaderBytes",
+// "MaxRequestMiB"; absent or invalid keys keep the defaults.
+ListenerSettings listener_settings_from(const frame::IniFile& ini);
 }  // namespace web

@@ -15,8 +15,8 @@ namespace web {
 using HeaderMap = std::multimap<std::string, std::string, db::CaseInsensitiveLess>;
 
 struct HttpRequest {
-  std::string method;       // "GET", "POST", ...
-  std::string target;       // path and query exactly as sent, not decoded
+  std::string method;  // "GET", "POST", ...
+  std::string target;  // path and query exactly as sent, not decoded
   HeaderMap headers;
   std::string body;
   std::string remote_addr;  // "127.0.0.1", "::1", ...

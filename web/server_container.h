@@ -10,7 +10,8 @@
 
 namespace frame {
 class ServiceRegistry;
-}
+struct ServerSettings;
+}  // namespace frame
 
 namespace web {
 
@@ -36,6 +37,8 @@ class ServerContainer {
 
   SessionManager& sessions();
   const ContainerSettings& settings() const;
+  // Regional formats, database aliases and limits read from config.ini at creation.
+  const frame::ServerSettings& server_settings() const;
 
  private:
   struct Impl;

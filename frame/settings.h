@@ -1,0 +1,41 @@
+// Server-wide settings read from config.ini beside the module file at start:
+// regional formats, database aliases, the application role's password and the
+// limits that protect the server from oversized input.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "db/connection.h"
+
+namespace frame {
+
+class IniFile;
+
+// The server's regional settings (Brazilian defaults). Dates and numbers that
+// terminals send as text, and that labels and utilities show, use them.
+struct RegionalSettings {
+  std::string short_date_format = "dd/mm/yyyy";
+  std::string long_time_format = "hh:nn:ss";
+  char decimal_separator = ',';
+  char thousand_separator = '.';
+};
+
+struct Limits {
+  std::size_t max_table_bytes = 256u * 1024 * 1024;  // inflated size of one encoded table
+  int max_json_depth = 128;
+};
+
+struct ServerSettings {
+  RegionalSettings regional;
+  db::Directory databases;
+  // Password of the application role ZENDA_USER; never logged or shown.
+  std::string role_password = "QWZ407395260T5MRP8803BK957046";
+  Limits limits;
+
+  // Reads sections "Regional", "Databases", "Security" and "Limits"; relative
+  // database paths are taken from base_dir (the directory of config.ini).
+  static ServerSettings load(const IniFile& ini, const std::string& base_dir);
+};
+
+}  // namespace frame

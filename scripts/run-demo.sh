@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the server and runs it headless on the embedded demo plant database.
+# The demo database (users DEMO/demo and others, demo only) is created on the
+# first run, and config.ini beside the program maps the alias to it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/bootstrap.sh
+BUILD_DIR=${BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVOS_TESTS=OFF >/dev/null
+cmake --build "$BUILD_DIR" --target tarvos -j"$(nproc)"
+cd "$BUILD_DIR"
+PORT=${PORT:-8080}
+if [ ! -f demo-plant.db ]; then
+  ./tarvos --create-demo-db demo-plant.db
+fi
+if [ ! -f config.ini ]; then
+  cat > config.ini <<INI
+[Server]
+Database=DEMO_VELLORA
+Port=$PORT
+
+[Databases]
+DEMO_VELLORA=demo-plant.db
+INI
+fi
+exec ./tarvos --headless

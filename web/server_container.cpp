@@ -1,0 +1,58 @@
+// The server container: registered classes, sessions and the REST dispatcher.
+#include "web/server_container.h"
+
+#include "frame/ini_file.h"
+#include "frame/service.h"
+#include "frame/settings.h"
+#include "web/rest_dispatcher.h"
+#include "web/session_manager.h"
+
+namespace web {
+
+struct ServerContainer::Impl {
+  Impl(const frame::ServiceRegistry& registry, ContainerSettings s)
+      : settings(std::move(s)),
+        server_settings(frame::ServerSettings::load(
+            frame::IniFile(settings.module_dir + "/config.ini"), settings.module_dir)),
+        dispatcher(registry, sessions, server_settings, settings.module_dir) {}
+
+  ContainerSettings settings;
+  frame::ServerSettings server_settings;
+  SessionManager sessions;
+  RestDispatcher dispatcher;
+};
+
+ServerContainer::ServerContainer(const frame::ServiceRegistry& registry, ContainerSettings settings)
+    : impl_(std::make_unique<Impl>(registry, std::move(settings))) {}
+
+ServerContainer::~ServerContainer() {
+  impl_->sessions.end_all();
+}
+
+HttpResponse ServerContainer::handle(const HttpRequest& request) {
+  const std::string_view path = request.path();
+  if (path.substr(0, 9) == "/datasnap") return impl_->dispatcher.handle(request);
+  HttpResponse r;
+  r.status = 404;
+  r.content_type = "text/plain; charset=utf-8";
+  r.body = "Not found";
+  return r;
+}
+
+void ServerContainer::end_all_sessions() {
+  impl_->sessions.end_all();
+}
+
+SessionManager& ServerContainer::sessions() {
+  return impl_->sessions;
+}
+
+const ContainerSettings& ServerContainer::settings() const {
+  return impl_->settings;
+}
+
+const frame::ServerSettings& ServerContainer::server_settings() const {
+  return impl_->server_settings;
+}
+
+}  // namespace web
