@@ -49,4 +49,7 @@ class Table {
   void add_row(std::vector<db::Value> values);
 };
 
+// Table, field and list names compare with ASCII letter case ignored.
+bool names_equal(std::string_view a, std::string_view b);
+
 }  // namespace frame

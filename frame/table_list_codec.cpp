@@ -1,0 +1,108 @@
+// Result-list and delta-list containers around encoded tables.
+#include "frame/table_list_codec.h"
+
+#include <nlohmann/json.hpp>
+
+#include "frame/error.h"
+#include "frame/service.h"
+
+namespace frame {
+
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kResultListType = "Data.FireDACJSONReflect.TFDJSONDataSets";
+constexpr const char* kResultListField = "FDataSets";
+constexpr const char* kDeltaListType = "Data.FireDACJSONReflect.TFDJSONDeltas";
+constexpr const char* kDeltaListField = "FDeltaList";
+
+// Containers nest only a few levels; more is not a list of ours.
+constexpr int kMaxContainerDepth = 8;
+
+ojson container(const char* type, int id, const char* field, ojson list) {
+  ojson fields = ojson::object();
+  fields[field] = std::move(list);
+  ojson c = ojson::object();
+  c["type"] = type;
+  c["id"] = id;
+  c["fields"] = std::move(fields);
+  return c;
+}
+
+// The list object inside a container: descend through "fields", taking the
+// list field when present, else the only object member.
+const ojson& list_object(const ojson& value) {
+  const ojson* at = &value;
+  for (int depth = 0; depth < kMaxContainerDepth; ++depth) {
+    if (!at->is_object()) break;
+    auto fields = at->find("fields");
+    if (fields == at->end() || !fields->is_object()) return *at;
+    const ojson* next = nullptr;
+    for (const char* name : {kResultListField, kDeltaListField}) {
+      if (auto it = fields->find(name); it != fields->end() && it->is_object()) next = &*it;
+    }
+    if (!next) {
+      for (const auto& [name, member] : fields->items()) {
+        if (member.is_object()) {
+          if (next)
+            throw Error("Table list container has several list fields", ErrorKind::BadArgument);
+          next = &member;
+        }
+      }
+    }
+    if (!next) throw Error("Table list container has no list field", ErrorKind::BadArgument);
+    at = next;
+  }
+  if (!at->is_object()) throw Error("Table list is not a JSON object", ErrorKind::BadArgument);
+  return *at;
+}
+
+}  // namespace
+
+const Table* find_table(const TableList& list, std::string_view name) {
+  for (const NamedTable& entry : list)
+    if (names_equal(entry.name, name)) return &entry.table;
+  return nullptr;
+}
+
+ojson table_list_to_json(const TableList& list) {
+  ojson object = ojson::object();
+  for (const NamedTable& entry : list) object[entry.name] = encode_table(entry.table);
+  return object;
+}
+
+ojson result_list_to_json(const TableList& list, int id) {
+  return container(kResultListType, id, kResultListField, table_list_to_json(list));
+}
+
+ojson result_list_to_json(const std::vector<PendingTable>& list, int id) {
+  ojson object = ojson::object();
+  for (const PendingTable& entry : list) object[entry.name] = encode_table(entry.produce());
+  return container(kResultListType, id, kResultListField, std::move(object));
+}
+
+ojson result_list_to_json(const ResultList& list, int id) {
+  ojson object = ojson::object();
+  for (const auto& entry : list.entries()) object[entry.name] = encode_table(entry.produce());
+  return container(kResultListType, id, kResultListField, std::move(object));
+}
+
+ojson delta_list_to_json(const TableList& list, int id) {
+  return container(kDeltaListType, id, kDeltaListField, table_list_to_json(list));
+}
+
+TableList table_list_from_json(const ojson& value, const CodecLimits& limits) {
+  TableList list;
+  for (const auto& [name, member] : list_object(value).items()) {
+    if (!member.is_string()) continue;
+    try {
+      list.push_back({name, decode_table(member.get_ref<const std::string&>(), limits)});
+    } catch (const Error& e) {
+      throw Error("Table list entry \"" + name + "\": " + e.what(), ErrorKind::BadArgument);
+    }
+  }
+  return list;
+}
+
+}  // namespace frame

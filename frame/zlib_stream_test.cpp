@@ -1,0 +1,56 @@
+// zlib streams: round trip, the inflated-size cap, and damaged streams.
+#include "frame/zlib_stream.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/error.h"
+
+namespace frame {
+namespace {
+
+std::string message_of(std::string_view stream, std::size_t cap) {
+  try {
+    zlib_inflate(stream, cap);
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(ZlibStream, RoundTripIsAnRfc1950Stream) {
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text += "linha " + std::to_string(i) + "\n";
+  const std::string z = zlib_compress(text);
+  ASSERT_GE(z.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(z[0]), 0x78);  // deflate, 32 KiB window
+  EXPECT_EQ(((static_cast<unsigned char>(z[0]) << 8) | static_cast<unsigned char>(z[1])) % 31, 0);
+  EXPECT_LT(z.size(), text.size() / 3);
+  EXPECT_EQ(zlib_inflate(z, text.size()), text);  // exactly at the cap is allowed
+  EXPECT_EQ(zlib_inflate(zlib_compress(""), 0), "");
+}
+
+TEST(ZlibStream, ZipBombOverTheCapIsRefused) {
+  const std::string z = zlib_compress(std::string(10 * 1024 * 1024, '\0'));
+  EXPECT_LT(z.size(), 20000u);
+  EXPECT_EQ(message_of(z, 1024 * 1024),
+            "Invalid compressed table: inflated size exceeds the limit of 1048576 bytes");
+  EXPECT_EQ(message_of(zlib_compress("abcd"), 3),
+            "Invalid compressed table: inflated size exceeds the limit of 3 bytes");
+}
+
+TEST(ZlibStream, DamagedStreamsGiveClearErrors) {
+  const std::string z = zlib_compress(std::string(3000, 'a') + "fim");
+  EXPECT_EQ(message_of(z.substr(0, z.size() - 5), 1 << 20),
+            "Invalid compressed table: truncated stream");
+  EXPECT_EQ(message_of("", 1 << 20), "Invalid compressed table: truncated stream");
+  EXPECT_EQ(message_of(z + "x", 1 << 20),
+            "Invalid compressed table: data after the end of the compressed stream");
+  EXPECT_NE(message_of("not zlib at all", 1 << 20).find("Invalid compressed table: "),
+            std::string::npos);
+  std::string flipped = z;
+  flipped[z.size() - 1] ^= 0x55;  // checksum
+  EXPECT_EQ(message_of(flipped, 1 << 20), "Invalid compressed table: incorrect data check");
+}
+
+}  // namespace
+}  // namespace frame
