@@ -16,8 +16,8 @@
 namespace {
 
 using nlohmann::json;
-using testing_support::session_of;
-using testing_support::TestServer;
+using test_support::session_of;
+using test_support::TestServer;
 
 std::string percent_encode(const std::string& text) {
   std::string out;
@@ -38,7 +38,7 @@ constexpr const char* kConfig =
 
 class RestContract : public ::testing::Test {
  protected:
-  TestServer server{testing_support::test_registry(), kConfig};
+  TestServer server{test_support::test_registry(), kConfig};
   std::unique_ptr<httplib::Client> client = server.client();
 
   // GET within one session opened by the first call.
@@ -74,7 +74,7 @@ TEST_F(RestContract, OpensSessionWithCredentialsAndStoresTheFiveKeys) {
 }
 
 TEST(RestSessions, RefusesMissingCredentialsAndReadsSettingsAtOpening) {
-  TestServer server(testing_support::test_registry(), "[Server]\nDatabase=A\n");
+  TestServer server(test_support::test_registry(), "[Server]\nDatabase=A\n");
   auto anonymous = server.client("", "");
   auto r = anonymous->Get("/datasnap/rest/TTeste/Nada");
   EXPECT_EQ(r->status, 403);
@@ -91,7 +91,7 @@ TEST(RestSessions, RefusesMissingCredentialsAndReadsSettingsAtOpening) {
   auto c = server.client();
   auto first = c->Get("/datasnap/rest/TTeste/Sessao/printserver_host");
   EXPECT_EQ(json::parse(first->body)["result"][0], "");
-  testing_support::TempDir unused;
+  test_support::TempDir unused;
   std::ofstream(server.module_dir() + "/config.ini") << "[Server]\nDatabase=B\n";
   httplib::Headers old_session{{"Pragma", "dssession=" + session_of(first)}};
   EXPECT_EQ(
@@ -233,7 +233,7 @@ TEST_F(RestContract, VerbsSelectThePrefixAndBodiesFillParameters) {
   auto del = client->Delete("/datasnap/rest/TTeste/Item/42", {{"Pragma", "dssession=" + session}});
   EXPECT_EQ(json::parse(del->body), json::parse(R"({"result":["cancelado 42"]})"));
 
-  const std::string patch = testing_support::raw_exchange(
+  const std::string patch = test_support::raw_exchange(
       server.port(),
       "PATCH /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   EXPECT_NE(patch.find("HTTP/1.1 501 "), std::string::npos) << patch;
@@ -291,7 +291,7 @@ TEST_F(RestContract, ModuleErrorsAndAnswerHooks) {
 }
 
 TEST(RestModules, FailedCreationKeepsNoInstance) {
-  TestServer server(testing_support::test_registry());
+  TestServer server(test_support::test_registry());
   auto c = server.client();
   auto first = c->Get("/datasnap/rest/TFalhaCriacao/Ok");
   EXPECT_EQ(first->status, 500);
@@ -305,7 +305,7 @@ TEST(RestLimits, OversizedAndHostileRequestsGetAnErrorAndTheServerKeepsServing) 
   web::ListenerSettings small;
   small.max_body_bytes = 1024;
   small.max_header_bytes = 2048;
-  TestServer server(testing_support::test_registry(), "", small);
+  TestServer server(test_support::test_registry(), "", small);
   auto c = server.client();
 
   auto big = c->Post("/datasnap/rest/TTeste/Objeto", std::string(4096, ' '), "application/json");
@@ -315,10 +315,10 @@ TEST(RestLimits, OversizedAndHostileRequestsGetAnErrorAndTheServerKeepsServing) 
   const std::string huge_header =
       "GET /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\nX-A: " + std::string(4096, 'a') +
       "\r\n\r\n";
-  EXPECT_NE(testing_support::raw_exchange(server.port(), huge_header).find("HTTP/1.1 431"),
+  EXPECT_NE(test_support::raw_exchange(server.port(), huge_header).find("HTTP/1.1 431"),
             std::string::npos);
   EXPECT_NE(
-      testing_support::raw_exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n").find("HTTP/1.1 400"),
+      test_support::raw_exchange(server.port(), "NOT HTTP AT ALL\r\n\r\n").find("HTTP/1.1 400"),
       std::string::npos);
 
   auto deep = c->Post("/datasnap/rest/TTeste/Objeto", std::string(500, '[') + std::string(500, ']'),
@@ -329,7 +329,7 @@ TEST(RestLimits, OversizedAndHostileRequestsGetAnErrorAndTheServerKeepsServing) 
 }
 
 TEST(RestListener, ServesManyCallsOverKeepAliveConnections) {
-  TestServer server(testing_support::test_registry());
+  TestServer server(test_support::test_registry());
   auto opener = server.client();
   const std::string sid = session_of(opener->Get("/datasnap/rest/TTeste/Nada"));
   std::vector<std::thread> terminals;

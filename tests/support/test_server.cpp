@@ -13,7 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace testing_support {
+namespace test_support {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tarvos-test-XXXXXX").string();
@@ -96,4 +96,4 @@ std::string raw_exchange(int port, const std::string& bytes, int timeout_ms) {
   return answer;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

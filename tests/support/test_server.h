@@ -13,7 +13,7 @@
 #include "web/http_listener.h"
 #include "web/server_container.h"
 
-namespace testing_support {
+namespace test_support {
 
 // A fresh temporary directory, removed with the object.
 class TempDir {
@@ -54,4 +54,4 @@ std::string session_of(const httplib::Result& result);
 // server closes or the timeout passes.
 std::string raw_exchange(int port, const std::string& bytes, int timeout_ms = 3000);
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -7,7 +7,7 @@
 
 #include "frame/error.h"
 
-namespace testing_support {
+namespace test_support {
 
 namespace {
 
@@ -174,4 +174,4 @@ const frame::ServiceRegistry& test_registry() {
   return registry;
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -5,10 +5,10 @@
 
 #include "frame/service.h"
 
-namespace testing_support {
+namespace test_support {
 
 // Registry with the test class "TTeste" and "TFalhaCriacao" (whose first
 // creation in a session fails, like a module that connects at creation).
 const frame::ServiceRegistry& test_registry();
 
-}  // namespace testing_support
+}  // namespace test_support
