@@ -14,7 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <string>
+#include <vector>
 
 #ifndef TARVOS_PROGRAM
 #error "TARVOS_PROGRAM must name the built tarvos program"
@@ -61,13 +62,17 @@ class Program {
     ::close(err_fd_);
   }
 
-  // Waits up to the time given for stdout to match; returns the match.
-  std::optional<std::smatch> wait_for_output(const std::regex& pattern,
-                                             std::chrono::seconds limit) {
+  // Waits up to the time given for a whole stdout line holding the marker;
+  // returns the rest of that line after the marker.
+  std::optional<std::string> wait_for_line(const std::string& marker, std::chrono::seconds limit) {
     auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
-      std::smatch match;
-      if (std::regex_search(out_, match, pattern)) return match;
+      auto at = out_.find(marker);
+      if (at != std::string::npos) {
+        auto end = out_.find('\n', at);
+        if (end != std::string::npos)
+          return out_.substr(at + marker.size(), end - at - marker.size());
+      }
       if (!read_some(200)) break;
     }
     return std::nullopt;
@@ -135,10 +140,9 @@ class TarvosProgramTest : public ::testing::Test {
 TEST_F(TarvosProgramTest, HeadlessServesUntilSigterm) {
   write_settings("[Server]\nPort=0\nDatabase=HOMO_VELLORA\n");
   Program program(dir_, {"--headless"});
-  auto listening =
-      program.wait_for_output(std::regex("listening on port (\\d+)"), std::chrono::seconds(30));
+  auto listening = program.wait_for_line("listening on port ", std::chrono::seconds(30));
   ASSERT_TRUE(listening) << program.err();
-  int port = std::stoi((*listening)[1]);
+  int port = std::stoi(*listening);
 
   httplib::Client client("127.0.0.1", port);
   auto answer = client.Get("/datasnap/rest/TMarvane/NoSuchMethod");
