@@ -1,0 +1,518 @@
+// db::Connection over SQLite: log-on against the database's own users,
+// statement cache, typed rows, nested transactions as save points, anonymous
+// blocks running procedure stand-ins, sequences, SET ROLE.
+#include "db/sqlite/sqlite_connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <unordered_map>
+
+#include "db/error.h"
+#include "db/password_hash.h"
+#include "db/sqlite/oracle_dialect.h"
+#include "db/sqlite/oracle_functions.h"
+#include "db/sqlite/sequence_store.h"
+#include "db/sqlite/sql_tokenizer.h"
+#include "db/sqlite/sqlite_errors.h"
+#include "db/sqlite/sqlite_values.h"
+
+namespace db::sqlite {
+
+namespace {
+
+std::string upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return r;
+}
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+// Statements kept prepared per connection; past this many the cache starts over.
+constexpr std::size_t kStatementCacheLimit = 256;
+
+// A translated, prepared statement.
+struct Prepared {
+  Translation translation;
+  sqlite3_stmt* stmt = nullptr;
+  bool busy = false;  // being stepped (a callback may run the same text again)
+  bool changes_rows = false;
+  std::vector<Column> columns;
+
+  ~Prepared() { sqlite3_finalize(stmt); }
+};
+
+class SqliteConnection final : public Connection {
+ public:
+  SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+  ~SqliteConnection() override {
+    cache_.clear();
+    if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+
+  void log_on(const ConnectParams& params);
+
+  ResultSet query(std::string_view sql, const Params& params, const Macros& macros) override {
+    ResultSet rs;
+    run(
+        sql, params, macros, [&](const std::vector<Column>& c) { rs.columns = c; },
+        [&](const std::vector<Value>& row) { rs.rows.push_back(row); }, false);
+    return rs;
+  }
+  void query_each(std::string_view sql, const Params& params, const Macros& macros,
+                  const std::function<void(const std::vector<Column>&)>& on_columns,
+                  const std::function<void(const std::vector<Value>&)>& on_row) override {
+    run(sql, params, macros, on_columns, on_row, false);
+  }
+  std::int64_t execute(std::string_view sql, const Params& params, const Macros& macros) override {
+    return run(sql, params, macros, nullptr, nullptr, true);
+  }
+
+  void start_transaction() override {
+    if (depth_ == 0) {
+      exec("BEGIN IMMEDIATE");
+    } else {
+      exec("SAVEPOINT tarvos_" + std::to_string(depth_ + 1));
+    }
+    ++depth_;
+  }
+  void commit() override {
+    if (depth_ == 0) throw Error(Error::Kind::Database, "commit without an active transaction");
+    if (depth_ == 1) {
+      exec("COMMIT");
+    } else {
+      exec("RELEASE tarvos_" + std::to_string(depth_));
+    }
+    --depth_;
+  }
+  void rollback() override {
+    if (depth_ == 0) throw Error(Error::Kind::Database, "rollback without an active transaction");
+    if (depth_ == 1) {
+      exec("ROLLBACK");
+    } else {
+      const std::string sp = "tarvos_" + std::to_string(depth_);
+      exec("ROLLBACK TO " + sp);
+      exec("RELEASE " + sp);
+    }
+    --depth_;
+  }
+  bool in_transaction() const override { return depth_ > 0; }
+  std::string user_name() const override { return user_; }
+
+  bool sequence_exists(std::string_view qualified_name) override {
+    return sequences_->exists(qualified_name);
+  }
+  std::vector<Column> table_columns(std::string_view qualified_table) override;
+  std::vector<std::string> primary_key(std::string_view qualified_table) override;
+
+  std::int64_t next_value(std::string_view sequence) {
+    const std::int64_t v = sequences_->next(sequence);
+    current_values_[lower(sequence)] = v;
+    return v;
+  }
+  std::int64_t current_value(std::string_view sequence) {
+    auto it = current_values_.find(lower(sequence));
+    if (it == current_values_.end()) {
+      throw Error(
+          Error::Kind::Database,
+          "ORA-08002: sequence " + upper(sequence) + ".CURRVAL is not yet defined in this session",
+          8002);
+    }
+    return it->second;
+  }
+
+ private:
+  void exec(const std::string& sql) {
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  }
+  void load_catalog();
+  void register_functions();
+  std::unique_ptr<Prepared> prepare(const std::string& text);
+  std::int64_t run(std::string_view sql, const Params& params, const Macros& macros,
+                   const std::function<void(const std::vector<Column>&)>& on_columns,
+                   const std::function<void(const std::vector<Value>&)>& on_row, bool execute);
+  std::int64_t step_statement(Prepared& p, const Params& params,
+                              const std::function<void(const std::vector<Column>&)>& on_columns,
+                              const std::function<void(const std::vector<Value>&)>& on_row);
+  void run_block(const std::vector<BlockStep>& steps, const Params& params);
+  void call_procedure(const BlockStep& step, const Params& params);
+  void commit_inside_block(bool keep);
+  void set_role(const Translation& t);
+
+  sqlite3* db_;
+  std::string path_;
+  std::string user_;
+  int depth_ = 0;
+  Catalog catalog_;
+  std::shared_ptr<SequenceStore> sequences_;
+  std::unordered_map<std::string, std::int64_t> current_values_;
+  std::unordered_map<std::string, std::unique_ptr<Prepared>> cache_;
+  std::vector<std::string> enabled_roles_;
+};
+
+// --- functions the dialect layer targets ----------------------------------------
+
+template <bool kNext>
+void sqlite_sequence(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* conn = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
+  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  try {
+    const std::int64_t v =
+        kNext ? conn->next_value(name ? name : "") : conn->current_value(name ? name : "");
+    sqlite3_result_int64(ctx, v);
+  } catch (const Error& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+    if (e.kind() == Error::Kind::Busy) sqlite3_result_error_code(ctx, SQLITE_BUSY);
+  }
+}
+
+void SqliteConnection::register_functions() {
+  // NVL, DECODE, TO_CHAR, ORACLE_CONCAT, ORACLE_LISTAGG, ORACLE_TRIM...
+  register_oracle_functions(db_);
+  const int flags = SQLITE_UTF8;
+  sqlite3_create_function_v2(db_, "ORACLE_NEXTVAL", 1, flags, this, sqlite_sequence<true>, nullptr,
+                             nullptr, nullptr);
+  sqlite3_create_function_v2(db_, "ORACLE_CURRVAL", 1, flags, this, sqlite_sequence<false>, nullptr,
+                             nullptr, nullptr);
+}
+
+// --- log-on -------------------------------------------------------------------------
+
+void SqliteConnection::log_on(const ConnectParams& params) {
+  sqlite3_busy_timeout(db_, 5000);
+  // The first read tells a database file from any other file.
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT password_hash FROM tarvos_user WHERE name = ?", -1, &st,
+                              nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string msg = sqlite3_errmsg(db_);
+    throw Error(Error::Kind::Connect,
+                "The file " + path_ + " is not a test plant database (" + msg + ")", rc);
+  }
+  user_ = upper(params.user);
+  sqlite3_bind_text(st, 1, user_.c_str(), static_cast<int>(user_.size()), SQLITE_TRANSIENT);
+  rc = sqlite3_step(st);
+  const std::string stored =
+      rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) raise_sqlite_error(db_, rc);
+  if (stored.empty() || !verify_password(params.password, stored))
+    throw Error(Error::Kind::Connect, "ORA-01017: invalid username/password; logon denied", 1017);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA foreign_keys=ON");
+  sequences_ = SequenceStore::for_database(path_);
+  load_catalog();
+  register_functions();
+}
+
+void SqliteConnection::load_catalog() {
+  catalog_.schemas = Catalog::plant_schemas();
+  ResultSet schemas;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name FROM tarvos_schema", -1, &st, nullptr) != SQLITE_OK)
+    raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  while (sqlite3_step(st) == SQLITE_ROW)
+    catalog_.schemas.insert(lower(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+  sqlite3_finalize(st);
+  if (sqlite3_prepare_v2(db_, "SELECT name, kind, params, body FROM tarvos_routine", -1, &st,
+                         nullptr) != SQLITE_OK)
+    raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    Routine r;
+    r.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    r.function =
+        std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "FUNCTION";
+    const char* params = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    std::string p = params ? params : "";
+    std::size_t start = 0;
+    while (!p.empty() && start <= p.size()) {
+      const std::size_t comma = p.find(',', start);
+      r.params.push_back(
+          p.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    const char* body = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    r.body = split_statements(body ? body : "");
+    catalog_.routines[r.name] = std::move(r);
+  }
+  sqlite3_finalize(st);
+}
+
+// --- statements ------------------------------------------------------------------------
+
+std::unique_ptr<Prepared> SqliteConnection::prepare(const std::string& text) {
+  auto p = std::make_unique<Prepared>();
+  p->translation = translate(text, catalog_, user_);
+  if (p->translation.kind != Translation::Kind::Statement) return p;
+  const std::string& sql = p->translation.sql;
+  const char* tail = nullptr;
+  const int rc =
+      sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p->stmt, &tail);
+  if (rc != SQLITE_OK) raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  if (p->stmt == nullptr) throw Error(Error::Kind::Database, "ORA-00900: invalid SQL statement");
+  const std::string first = upper(text.substr(0, text.find_first_of(" \t\r\n(")));
+  p->changes_rows = first == "INSERT" || first == "UPDATE" || first == "DELETE";
+  const int n = sqlite3_column_count(p->stmt);
+  for (int i = 0; i < n; ++i) {
+    Column c;
+    c.name = sqlite3_column_name(p->stmt, i);
+    const char* decl = sqlite3_column_decltype(p->stmt, i);
+    const DeclaredType t = parse_declared_type(decl ? decl : "");
+    c.type = t.type;
+    c.size = t.size;
+    c.scale = t.scale;
+    if (const char* table = sqlite3_column_table_name(p->stmt, i)) c.origin_table = table;
+    if (const char* origin = sqlite3_column_origin_name(p->stmt, i))
+      c.origin_column = upper(origin);
+    p->columns.push_back(std::move(c));
+  }
+  return p;
+}
+
+std::int64_t SqliteConnection::run(
+    std::string_view sql, const Params& params, const Macros& macros,
+    const std::function<void(const std::vector<Column>&)>& on_columns,
+    const std::function<void(const std::vector<Value>&)>& on_row, bool execute) {
+  std::string text = substitute_macros(sql, macros);
+  auto it = cache_.find(text);
+  if (it == cache_.end()) {
+    if (cache_.size() >= kStatementCacheLimit) {
+      for (auto i = cache_.begin(); i != cache_.end();)
+        i = i->second->busy ? std::next(i) : cache_.erase(i);
+    }
+    it = cache_.emplace(text, prepare(text)).first;
+  }
+  Prepared& cached = *it->second;
+  switch (cached.translation.kind) {
+    case Translation::Kind::Block:
+      run_block(cached.translation.steps, params);
+      if (on_columns) on_columns({});
+      return 0;
+    case Translation::Kind::SetRole:
+      set_role(cached.translation);
+      if (on_columns) on_columns({});
+      return 0;
+    case Translation::Kind::Statement:
+      break;
+  }
+  (void)execute;
+  if (!cached.busy) return step_statement(cached, params, on_columns, on_row);
+  // The same text runs again from inside a row callback: use a fresh statement.
+  std::unique_ptr<Prepared> fresh = prepare(text);
+  return step_statement(*fresh, params, on_columns, on_row);
+}
+
+std::int64_t SqliteConnection::step_statement(
+    Prepared& p, const Params& params,
+    const std::function<void(const std::vector<Column>&)>& on_columns,
+    const std::function<void(const std::vector<Value>&)>& on_row) {
+  struct Reset {
+    Prepared& p;
+    ~Reset() {
+      sqlite3_reset(p.stmt);
+      sqlite3_clear_bindings(p.stmt);
+      p.busy = false;
+    }
+  } reset{p};
+  p.busy = true;
+  const int count = sqlite3_bind_parameter_count(p.stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(p.stmt, i);
+    auto found = name ? params.find(std::string_view(name + 1)) : params.end();
+    if (found == params.end()) {
+      throw Error(Error::Kind::Database,
+                  std::string("ORA-01008: not all variables bound (") + (name ? name : "?") + ")",
+                  1008);
+    }
+    bind_value(p.stmt, i, found->second);
+  }
+  const int n = static_cast<int>(p.columns.size());
+  std::vector<Column> columns = p.columns;
+  bool announced = false;
+  std::vector<Value> row(static_cast<std::size_t>(n));
+  while (true) {
+    const int rc = sqlite3_step(p.stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+    if (!on_row) continue;
+    for (int i = 0; i < n; ++i)
+      row[static_cast<std::size_t>(i)] =
+          column_value(p.stmt, i, columns[static_cast<std::size_t>(i)].type);
+    if (!announced) {
+      // Expression columns take the type of what the first row holds.
+      for (int i = 0; i < n; ++i) {
+        Column& c = columns[static_cast<std::size_t>(i)];
+        if (c.type == DataType::Unknown) c.type = row[static_cast<std::size_t>(i)].type();
+      }
+      if (on_columns) on_columns(columns);
+      announced = true;
+    }
+    on_row(row);
+  }
+  if (!announced && on_columns) on_columns(columns);
+  return p.changes_rows ? sqlite3_changes64(db_) : 0;
+}
+
+// --- anonymous blocks ----------------------------------------------------------------------
+
+// A COMMIT inside a block commits all work of the connection, as in Oracle;
+// the caller's transaction levels stay open for what follows.
+void SqliteConnection::commit_inside_block(bool keep) {
+  exec(keep ? "COMMIT" : "ROLLBACK");
+  exec("BEGIN IMMEDIATE");
+  for (int level = 2; level <= depth_; ++level) exec("SAVEPOINT tarvos_" + std::to_string(level));
+}
+
+void SqliteConnection::run_block(const std::vector<BlockStep>& steps, const Params& params) {
+  const bool bare = steps.size() == 1 && steps[0].kind != BlockStep::Kind::Call;
+  if (bare && depth_ == 0) return;  // auto-commit already made everything durable
+  // A block is atomic: it runs in a level of its own, undone if it fails.
+  start_transaction();
+  try {
+    for (const BlockStep& step : steps) {
+      switch (step.kind) {
+        case BlockStep::Kind::Commit:
+          commit_inside_block(true);
+          break;
+        case BlockStep::Kind::Rollback:
+          commit_inside_block(false);
+          break;
+        case BlockStep::Kind::Null:
+          break;
+        case BlockStep::Kind::Call:
+          call_procedure(step, params);
+          break;
+      }
+    }
+  } catch (...) {
+    rollback();
+    throw;
+  }
+  commit();
+}
+
+void SqliteConnection::call_procedure(const BlockStep& step, const Params& params) {
+  auto it = catalog_.routines.find(step.routine);
+  if (it == catalog_.routines.end() || it->second.function) {
+    throw Error(Error::Kind::Database,
+                "PLS-00201: identifier '" + upper(step.routine) + "' must be declared", 6550);
+  }
+  const Routine& proc = it->second;
+  std::vector<Value> args;
+  if (!step.args_sql.empty()) {
+    ResultSet rs = query(step.args_sql, params, {});
+    if (!rs.rows.empty()) args = rs.rows[0];
+  }
+  if (args.size() != proc.params.size()) {
+    throw Error(
+        Error::Kind::Database,
+        "PLS-00306: wrong number or types of arguments in call to '" + upper(step.routine) + "'",
+        6550);
+  }
+  Params bound;
+  for (std::size_t i = 0; i < args.size(); ++i) bound[proc.params[i]] = args[i];
+  for (const std::string& statement : proc.body) {
+    if (upper(statement) == "NULL") continue;  // PL/SQL's empty statement
+    execute(statement, bound, {});
+  }
+}
+
+void SqliteConnection::set_role(const Translation& t) {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT password_hash FROM tarvos_role WHERE name = ?", -1, &st,
+                         nullptr) != SQLITE_OK)
+    raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  const std::string role = upper(t.role);
+  sqlite3_bind_text(st, 1, role.c_str(), static_cast<int>(role.size()), SQLITE_TRANSIENT);
+  const int rc = sqlite3_step(st);
+  const bool found = rc == SQLITE_ROW;
+  const char* hash = found ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+  const std::string stored = hash ? hash : "";
+  sqlite3_finalize(st);
+  if (!found) {
+    throw Error(Error::Kind::Database,
+                "ORA-01924: role '" + role + "' not granted or does not exist", 1924);
+  }
+  if (!stored.empty() && !verify_password(t.role_password, stored)) {
+    throw Error(Error::Kind::Database,
+                "ORA-01979: missing or invalid password for role '" + role + "'", 1979);
+  }
+  enabled_roles_ = {role};
+}
+
+// --- dictionary -------------------------------------------------------------------------------
+
+std::vector<Column> SqliteConnection::table_columns(std::string_view qualified_table) {
+  std::vector<Column> out;
+  const std::string table = lower(qualified_table);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?) ORDER BY cid", -1, &st,
+                         nullptr) != SQLITE_OK)
+    raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  sqlite3_bind_text(st, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    Column c;
+    c.name = upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const DeclaredType t = parse_declared_type(decl ? decl : "");
+    c.type = t.type;
+    c.size = t.size;
+    c.scale = t.scale;
+    c.origin_table = table;
+    c.origin_column = c.name;
+    out.push_back(std::move(c));
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+std::vector<std::string> SqliteConnection::primary_key(std::string_view qualified_table) {
+  std::vector<std::pair<int, std::string>> keys;
+  const std::string table = lower(qualified_table);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT pk, name FROM pragma_table_info(?) WHERE pk > 0", -1, &st,
+                         nullptr) != SQLITE_OK)
+    raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
+  sqlite3_bind_text(st, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+  while (sqlite3_step(st) == SQLITE_ROW)
+    keys.emplace_back(sqlite3_column_int(st, 0),
+                      upper(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+  sqlite3_finalize(st);
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::string> out;
+  for (auto& k : keys) out.push_back(std::move(k.second));
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> open_connection(const std::string& path, const ConnectParams& params) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    throw Error(Error::Kind::Connect, "The database file " + path + " of alias \"" + params.alias +
+                                          "\" does not exist or is not a file");
+  }
+  sqlite3* db = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close(db);
+    throw Error(Error::Kind::Connect, "Cannot open the database file " + path + ": " + msg, rc);
+  }
+  auto conn = std::make_unique<SqliteConnection>(db, path);
+  conn->log_on(params);
+  return conn;
+}
+
+}  // namespace db::sqlite

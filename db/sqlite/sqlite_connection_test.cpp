@@ -1,0 +1,333 @@
+// Connection behaviour of the test plant database: log-on, parameters,
+// typed values, transactions, sequences, blocks and roles.
+#include "db/sqlite/sqlite_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "db/build_database.h"
+#include "tests/support/test_database.h"
+
+namespace {
+
+using db::DataType;
+using db::Error;
+using db::Value;
+using test_support::TestDatabase;
+
+// Objects of the connection tests, added to the plant schema.
+const std::map<std::string, std::string> kTestObjects = {
+    {"zenda/sq_teste.sql", "CREATE SEQUENCE zenda.sq_teste START WITH 100 INCREMENT BY 1 NOCACHE;"},
+    {"zenda/teste_pkg.encerra_pallet.sql",
+     "CREATE PROCEDURE zenda.teste_pkg.encerra_pallet(p_id IN NUMBER, p_situacao IN VARCHAR2) AS\n"
+     "UPDATE zenda_pcp.pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
+     "UPDATE zenda_pcp.pallet SET peso = NVL(peso, 0) WHERE id_pallet = :p_id;\n"},
+};
+
+class SqliteConnectionTest : public ::testing::Test {
+ protected:
+  SqliteConnectionTest() : database(kTestObjects) {}
+  void SetUp() override {
+    conn = database.connect();
+    test_support::run_sql(*conn, R"(
+      CREATE TABLE zenda_pcp.pallet (
+        ID_PALLET NUMBER(38) NOT NULL PRIMARY KEY,
+        SEQUENCIAL_PRODUTO NUMBER(10),
+        PESO NUMBER(12,3),
+        SITUACAO VARCHAR2(1),
+        DATA_ABERTURA DATE,
+        FOTO BLOB);
+      CREATE TABLE zenda_ven.produto (
+        SEQUENCIAL_PRODUTO NUMBER(10) PRIMARY KEY,
+        CODIGO_PRODUTO VARCHAR2(10),
+        DESCRICAO VARCHAR2(60));
+      INSERT INTO zenda_ven.produto VALUES (1, '100', 'Picanha');
+      INSERT INTO zenda_ven.produto VALUES (2, '200', NULL);
+      INSERT INTO zenda_pcp.pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO, DATA_ABERTURA)
+        VALUES (10, 1, 500, 'I', DATE '2024-03-05');
+      INSERT INTO zenda_pcp.pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO)
+        VALUES (11, 2, 12.345, 'E');
+    )");
+  }
+  std::int64_t count_pallets() {
+    return conn->query("SELECT COUNT(*) N FROM zenda_pcp.pallet").rows[0][0].as_integer();
+  }
+
+  TestDatabase database;
+  std::unique_ptr<db::Connection> conn;
+};
+
+TEST(SqliteConnectOpen, FailsClearlyOnBadAliasFileOrCredentials) {
+  TestDatabase database;
+  // Unknown alias: the message names it.
+  try {
+    db::connect({"PROD_VELLORA", "TARVOS", "x"}, database.directory());
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Connect);
+    EXPECT_NE(std::string(e.what()).find("PROD_VELLORA"), std::string::npos);
+  }
+  // Missing file: an error, and no empty database left behind.
+  db::Directory dir;
+  dir.base_dir = std::filesystem::path(database.path()).parent_path().string();
+  dir.aliases["GONE"] = "missing.db";
+  dir.aliases["TEXT"] = "not-a-db.txt";
+  EXPECT_THROW(db::connect({"GONE", "TARVOS", "x"}, dir), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir.base_dir + "/missing.db"));
+  std::ofstream(dir.base_dir + "/not-a-db.txt") << "this is not a database, just some text....";
+  try {
+    db::connect({"TEXT", "TARVOS", "x"}, dir);
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Connect);
+    EXPECT_NE(std::string(e.what()).find("not a test plant database"), std::string::npos)
+        << e.what();
+  }
+  // Wrong password, unknown user.
+  for (auto [user, password] : {std::pair{"TARVOS", "wrong"}, std::pair{"NOBODY", "tarvos-teste"},
+                                std::pair{"TARVOS", ""}}) {
+    try {
+      db::connect(database.params(user, password), database.directory());
+      FAIL() << user;
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), "ORA-01017: invalid username/password; logon denied");
+    }
+  }
+  // The user name in any case; the database spells it in upper case.
+  auto conn = db::connect(database.params("operador", "operador-teste"), database.directory());
+  EXPECT_EQ(conn->user_name(), "OPERADOR");
+  EXPECT_EQ(conn->query("SELECT USER U FROM DUAL").rows[0][0], Value("OPERADOR"));
+}
+
+TEST(SqliteConnectOpen, StoresOnlyPasswordHashes) {
+  TestDatabase database;
+  std::ifstream in(database.path(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.find("tarvos-teste"), std::string::npos);
+  EXPECT_EQ(bytes.find("QWZ407395260T5MRP8803BK957046"), std::string::npos);
+}
+
+TEST(SqliteConnectOpen, SetRoleChecksThePassword) {
+  TestDatabase database;
+  auto conn = db::connect(database.params(), database.directory());
+  EXPECT_NO_THROW(conn->execute("SET ROLE ZENDA_USER IDENTIFIED BY QWZ407395260T5MRP8803BK957046"));
+  try {
+    conn->execute("SET ROLE ZENDA_USER IDENTIFIED BY QWZ407395260T5MRP8803BK957047");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "ORA-01979: missing or invalid password for role 'ZENDA_USER'");
+  }
+  try {
+    conn->execute("set role outro_papel identified by x");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "ORA-01924: role 'OUTRO_PAPEL' not granted or does not exist");
+  }
+  // The connection stays usable after the refusals.
+  EXPECT_EQ(conn->query("SELECT 1 X FROM DUAL").rows.size(), 1u);
+}
+
+TEST_F(SqliteConnectionTest, BindsNamedParametersInAnyCaseOnce) {
+  db::Params p{{"id", 10}, {"Situacao", "I"}};
+  auto rs = conn->query(
+      "SELECT id_pallet FROM zenda_pcp.pallet WHERE ID_PALLET = :ID AND situacao = :situacao "
+      "AND :id > 0",
+      p);
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0], Value(10));
+  try {
+    conn->query("SELECT 1 FROM DUAL WHERE :missing IS NULL");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-01008"), std::string::npos);
+  }
+  // A bound empty string is NULL, as in Oracle.
+  EXPECT_TRUE(conn->query("SELECT 1 FROM DUAL WHERE :s IS NULL", {{"s", ""}}).rows.size() == 1);
+}
+
+TEST_F(SqliteConnectionTest, SubstitutesMacrosAsText) {
+  auto rs = conn->query("SELECT id_pallet FROM zenda_pcp.pallet WHERE 1 = 1 &filtro ORDER BY 1", {},
+                        {{"FILTRO", "AND situacao = 'E'"}});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0], Value(11));
+  // Without a value the macro disappears; '&' inside a literal is text.
+  rs = conn->query("SELECT '&x' A FROM DUAL &nada");
+  EXPECT_EQ(rs.rows[0][0], Value("&x"));
+}
+
+TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
+  auto rs = conn->query(
+      "SELECT p.id_pallet, p.peso, p.situacao, p.data_abertura, p.foto, pr.descricao, "
+      "p.peso * 2 dobro, 'x' letra FROM zenda_pcp.pallet p, zenda_ven.produto pr "
+      "WHERE pr.sequencial_produto = p.sequencial_produto ORDER BY p.id_pallet");
+  ASSERT_EQ(rs.columns.size(), 8u);
+  const auto& c = rs.columns;
+  EXPECT_EQ(c[0].name, "ID_PALLET");
+  EXPECT_EQ(c[0].type, DataType::Integer);
+  EXPECT_EQ(c[0].origin_table, "zenda_pcp.pallet");
+  EXPECT_EQ(c[0].origin_column, "ID_PALLET");
+  EXPECT_EQ(c[1].type, DataType::Decimal);
+  EXPECT_EQ(c[1].size, 12);
+  EXPECT_EQ(c[1].scale, 3);
+  EXPECT_EQ(c[2].type, DataType::Text);
+  EXPECT_EQ(c[2].size, 1);
+  EXPECT_EQ(c[3].type, DataType::DateTime);
+  EXPECT_EQ(c[4].type, DataType::Blob);
+  EXPECT_EQ(c[5].origin_table, "zenda_ven.produto");
+  EXPECT_EQ(c[6].name, "DOBRO");
+  EXPECT_EQ(c[6].type, DataType::Decimal);
+  EXPECT_EQ(c[7].type, DataType::Text);
+  // 500 is stored as an integer by SQLite, yet the column is a decimal.
+  EXPECT_EQ(rs.rows[0][1], Value(500.0));
+  EXPECT_EQ(rs.rows[0][3], Value(db::DateTime::from_parts(2024, 3, 5)));
+  EXPECT_EQ(rs.rows[1][1], Value(12.345));
+  EXPECT_TRUE(rs.rows[1][5].is_null());
+  EXPECT_EQ(rs.column_index("descricao"), 5);
+}
+
+TEST_F(SqliteConnectionTest, RoundTripsTypedParameters) {
+  const db::DateTime when = db::DateTime::from_parts(2025, 1, 31, 23, 59, 58);
+  conn->execute(
+      "INSERT INTO zenda_pcp.pallet (ID_PALLET, PESO, DATA_ABERTURA, FOTO) VALUES (:id, :peso, "
+      ":data, :foto)",
+      {{"id", 12}, {"peso", 1.5}, {"data", when}, {"foto", db::Blob{std::string("\0\1\2", 3)}}});
+  auto rs =
+      conn->query("SELECT peso, data_abertura, foto FROM zenda_pcp.pallet WHERE id_pallet = 12");
+  EXPECT_EQ(rs.rows[0][0], Value(1.5));
+  EXPECT_EQ(rs.rows[0][1].datetime().parts().second, 58);
+  EXPECT_EQ(rs.rows[0][2].blob().bytes, std::string("\0\1\2", 3));
+}
+
+TEST_F(SqliteConnectionTest, StreamsRowsAndReportsChanges) {
+  std::vector<db::Column> columns;
+  int rows = 0;
+  conn->query_each(
+      "SELECT id_pallet FROM zenda_pcp.pallet", {}, {},
+      [&](const std::vector<db::Column>& c) { columns = c; },
+      [&](const std::vector<Value>&) {
+        ++rows;
+        // The same statement may run again from inside the callback.
+        EXPECT_EQ(conn->query("SELECT id_pallet FROM zenda_pcp.pallet").rows.size(), 2u);
+      });
+  EXPECT_EQ(columns.size(), 1u);
+  EXPECT_EQ(rows, 2);
+  EXPECT_EQ(conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'E'"), 2);
+  EXPECT_EQ(conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 99"), 0);
+}
+
+TEST_F(SqliteConnectionTest, NestedTransactionsAreSavePoints) {
+  conn->start_transaction();
+  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 10");
+  conn->start_transaction();
+  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 11");
+  conn->rollback();  // undoes only the inner delete
+  EXPECT_EQ(count_pallets(), 1);
+  conn->start_transaction();
+  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'X'");
+  conn->commit();  // kept inside the outer transaction
+  EXPECT_TRUE(conn->in_transaction());
+  // Another connection sees nothing until the outermost commit.
+  auto other = database.connect();
+  EXPECT_EQ(other->query("SELECT COUNT(*) FROM zenda_pcp.pallet").rows[0][0], Value(2));
+  conn->commit();
+  EXPECT_FALSE(conn->in_transaction());
+  auto rs = other->query("SELECT id_pallet, situacao FROM zenda_pcp.pallet");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][1], Value("X"));
+  EXPECT_THROW(conn->commit(), Error);
+}
+
+TEST_F(SqliteConnectionTest, RefusedStatementKeepsConnectionAndTransaction) {
+  conn->start_transaction();
+  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'Z' WHERE id_pallet = 10");
+  try {
+    conn->execute("INSERT INTO zenda_pcp.pallet (ID_PALLET) VALUES (10)");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Database);
+    EXPECT_NE(std::string(e.what()).find("ORA-00001"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(conn->query("SELECT nada FROM zenda_pcp.pallet"), Error);
+  conn->commit();
+  EXPECT_EQ(conn->query("SELECT situacao FROM zenda_pcp.pallet WHERE id_pallet = 10").rows[0][0],
+            Value("Z"));
+}
+
+TEST_F(SqliteConnectionTest, ConcurrentWritersSucceedOrReportBusy) {
+  auto other = database.connect();
+  conn->start_transaction();
+  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'A'");
+  std::thread t([&] { conn->commit(); });
+  // Waits for the first writer (busy timeout) and then succeeds.
+  std::int64_t changed = -1;
+  try {
+    changed = other->execute("UPDATE zenda_pcp.pallet SET situacao = 'B'");
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Busy);
+  }
+  t.join();
+  EXPECT_TRUE(changed == 2 || changed == -1);
+}
+
+TEST_F(SqliteConnectionTest, SequencesIgnoreRollbackAndSurviveReopening) {
+  EXPECT_TRUE(conn->sequence_exists("ZENDA.SQ_TESTE"));
+  EXPECT_FALSE(conn->sequence_exists("zenda.sq_nada"));
+  const std::int64_t first =
+      conn->query("SELECT zenda.sq_teste.NEXTVAL SEQUENCIA FROM DUAL").rows[0][0].as_integer();
+  conn->start_transaction();
+  const std::int64_t drawn =
+      conn->query("SELECT ZENDA.SQ_TESTE.NEXTVAL FROM DUAL").rows[0][0].as_integer();
+  EXPECT_EQ(drawn, first + 1);
+  EXPECT_EQ(conn->query("SELECT zenda.sq_teste.currval FROM DUAL").rows[0][0], Value(drawn));
+  conn->rollback();
+  conn.reset();
+  auto again = database.connect();
+  EXPECT_THROW(again->query("SELECT zenda.sq_teste.currval FROM DUAL"), Error);
+  EXPECT_EQ(again->query("SELECT zenda.sq_teste.nextval FROM DUAL").rows[0][0], Value(drawn + 1));
+  try {
+    again->query("SELECT zenda.sq_nada.nextval FROM DUAL");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("ORA-02289"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
+  conn->execute("BEGIN zenda.teste_pkg.encerra_pallet(:id, 'E'); END;", {{"ID", 10}});
+  EXPECT_EQ(conn->query("SELECT situacao FROM zenda_pcp.pallet WHERE id_pallet = 10").rows[0][0],
+            Value("E"));
+  // COMMIT inside a block makes the transaction's work durable, as in Oracle;
+  // a later rollback undoes only what follows.
+  conn->start_transaction();
+  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 11");
+  conn->execute(" BEGIN /*PRG #1*/ zenda.teste_pkg.encerra_pallet(:id, 'C');\n COMMIT ; END ; ",
+                {{"id", 10}});
+  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 10");
+  conn->rollback();
+  auto rs = conn->query("SELECT id_pallet, situacao FROM zenda_pcp.pallet");
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][1], Value("C"));
+  // A failing block leaves nothing behind and the connection usable.
+  EXPECT_THROW(conn->execute("BEGIN zenda.teste_pkg.nao_existe(1); END;"), Error);
+  EXPECT_THROW(conn->execute("BEGIN zenda.teste_pkg.encerra_pallet(1); END;"), Error);
+  try {
+    conn->execute("BEGIN FOR r IN (SELECT 1 FROM dual) LOOP NULL; END LOOP; END;");
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_EQ(e.kind(), Error::Kind::Unsupported);
+  }
+  EXPECT_NO_THROW(conn->execute("begin zenda.set_nls_parameters; end;"));
+}
+
+TEST_F(SqliteConnectionTest, DescribesTables) {
+  auto columns = conn->table_columns("ZENDA_PCP.PALLET");
+  ASSERT_EQ(columns.size(), 6u);
+  EXPECT_EQ(columns[2].name, "PESO");
+  EXPECT_EQ(columns[2].type, DataType::Decimal);
+  EXPECT_EQ(conn->primary_key("zenda_pcp.pallet"), std::vector<std::string>{"ID_PALLET"});
+}
+
+}  // namespace
