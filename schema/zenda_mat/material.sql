@@ -1,0 +1,6 @@
+-- Materials of the business system behind the products.
+CREATE TABLE zenda_mat.material (
+  CODIGO_MATERIAL NUMBER(38) NOT NULL,
+  DESCRICAO VARCHAR2(100),
+  SITUACAO VARCHAR2(1),
+  CONSTRAINT PK_MATERIAL PRIMARY KEY (CODIGO_MATERIAL));

@@ -1,0 +1,7 @@
+-- Items of the production orders: the products they make.
+CREATE TABLE zenda_pcp.item_tabela_pcp (
+  ID_ITEM_TABELA_PCP NUMBER(38) NOT NULL,
+  ID_TABELA_PCP NUMBER(38),
+  SEQUENCIAL_PRODUTO NUMBER(38),
+  QUANTIDADE NUMBER(12,3),
+  CONSTRAINT PK_ITEM_TABELA_PCP PRIMARY KEY (ID_ITEM_TABELA_PCP));

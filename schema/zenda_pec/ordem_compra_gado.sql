@@ -1,0 +1,11 @@
+-- Cattle purchases: the producer and rural property the animals of a
+-- slaughter lot come from.
+CREATE TABLE zenda_pec.ordem_compra_gado (
+  ID_ORDEM_COMPRA_GADO NUMBER(38) NOT NULL,
+  NUMERO NUMBER(38),
+  CODIGO_EMPRESA NUMBER(38),
+  CODIGO_ENTIDADE NUMBER(38),
+  ID_PROPRIEDADE_RURAL NUMBER(38),
+  DATA_COMPRA DATE,
+  QUANTIDADE_CABECAS NUMBER(10),
+  CONSTRAINT PK_ORDEM_COMPRA_GADO PRIMARY KEY (ID_ORDEM_COMPRA_GADO));

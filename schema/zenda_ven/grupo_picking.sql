@@ -1,0 +1,5 @@
+-- Picking groups of the products.
+CREATE TABLE zenda_ven.grupo_picking (
+  ID_GRUPO_PICKING NUMBER(38) NOT NULL,
+  DESCRICAO VARCHAR2(60),
+  CONSTRAINT PK_GRUPO_PICKING PRIMARY KEY (ID_GRUPO_PICKING));

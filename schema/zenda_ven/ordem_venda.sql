@@ -1,0 +1,8 @@
+-- Sales order lines that pallets and stock lots are built for.
+CREATE TABLE zenda_ven.ordem_venda (
+  ID_ORDEM_VENDA NUMBER(38) NOT NULL,
+  DESCRICAO VARCHAR2(100),
+  CODIGO_CLIENTE NUMBER(38),
+  ID_DESTINO_ABATE NUMBER(38),
+  ATIVO NUMBER(1),
+  CONSTRAINT PK_ORDEM_VENDA PRIMARY KEY (ID_ORDEM_VENDA));
