@@ -287,6 +287,9 @@ void build_database(const std::string& path, const std::string& schema_dir,
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(schema_dir)) {
+      // schema/demo/ holds the demo database's seed rows, loaded only by the
+      // demo build (services/demo_database.cpp), never into a test database.
+      if (entry.is_directory() && entry.path().filename() == "demo") continue;
       if (entry.is_directory()) {
         loader.add_schema(entry.path().filename().string());
         for (const auto& f : fs::directory_iterator(entry.path()))

@@ -12,6 +12,7 @@
 #include "host/standalone/command_line.h"
 #include "host/standalone/control_window.h"
 #include "host/standalone/headless.h"
+#include "services/demo_database.h"
 #include "services/registry.h"
 #include "web/server_container.h"
 
@@ -22,10 +23,23 @@ namespace {
 constexpr const char* kSettingsPath = "./config.ini";
 
 int create_demo_database(const std::string& path) {
-  // Call site of the demo database builder: services::create_demo_database(path)
-  // from services/demo_database.h, wired here when that builder lands.
-  std::cerr << "tarvos: --create-demo-db is not available in this build (" << path << ")\n";
-  return 1;
+  try {
+    services::create_demo_database(path);
+    const services::DemoDatabaseSummary s = services::summarize_demo_database(path);
+    std::cout << "Demo database created: " << path << " (with " << path << ".sequences)\n"
+              << "  schema folder: " << services::schema_folder() << "\n"
+              << "  users (passwords in schema/README.md): " << services::kDemoUser << ", "
+              << services::kDemoSlaughterOperator << ", " << services::kDemoShippingOperator << "\n"
+              << "  companies for " << services::kDemoUser << ": " << s.companies << "\n"
+              << "  carcasses: " << s.carcasses_today << " slaughtered today, " << s.carcasses_total
+              << " in all\n"
+              << "  pallets: " << s.pallets << "; boxes: " << s.live_boxes << " in stock, "
+              << s.shipped_boxes << " shipped\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tarvos: cannot create the demo database: " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace
