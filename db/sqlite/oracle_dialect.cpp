@@ -64,7 +64,11 @@ std::vector<Token> rewrite_words(const std::vector<Token>& in, const Catalog& ca
         first = raw((parts[2]->is("NEXTVAL") ? "ORACLE_NEXTVAL(" : "ORACLE_CURRVAL(") +
                     sql_quote(object) + ")");
         parts.resize(2);
-      } else if (j + 1 < in.size() && in[j + 1].is_symbol("(")) {
+      } else if (j + 1 < in.size() && in[j + 1].is_symbol("(") &&
+                 (parts.size() > 2 || catalog.routines.count(object) > 0)) {
+        // schema.package.name( is a call; schema.name( only when a routine
+        // has that name (CREATE TABLE schema.name (...) and INSERT INTO
+        // schema.name (...) name tables).
         std::string name = object;
         for (std::size_t k = 2; k < parts.size(); ++k) name += "." + lower(parts[k]->text);
         first.kind = TokenKind::Routine;

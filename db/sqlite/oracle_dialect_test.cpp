@@ -193,7 +193,7 @@ TEST(OracleDialectTranslation, RewritesNamesSequencesAndBlocks) {
       "U");
   EXPECT_EQ(t.sql,
             "SELECT ORACLE_NEXTVAL('zenda_pcp.sq_pallet'), P.ID FROM \"zenda_pcp.pallet\" P WHERE "
-            "P.X =:ID");
+            "P.X = :ID");
   t = db::sqlite::translate(" BEGIN    zenda_ven.pkg_x.proc(:a, 'b''c');  COMMIT; END; ", catalog,
                             "U");
   ASSERT_EQ(t.kind, db::sqlite::Translation::Kind::Block);

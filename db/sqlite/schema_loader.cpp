@@ -217,9 +217,16 @@ class Loader {
     const bool function = t[w].is("FUNCTION");
     std::size_t i = w + 1;
     std::string name;
-    while (i < t.size() && (t[i].kind == TokenKind::Word || t[i].is_symbol("."))) {
-      name += t[i].is_symbol(".") ? "." : lower(t[i].text);
-      ++i;
+    // schema[.package].name: words joined by dots, nothing more.
+    while (i < t.size() && t[i].kind == TokenKind::Word) {
+      name += lower(t[i].text);
+      if (i + 2 < t.size() && t[i + 1].is_symbol(".") && t[i + 2].kind == TokenKind::Word) {
+        name += ".";
+        i += 2;
+      } else {
+        ++i;
+        break;
+      }
     }
     std::vector<std::string> params;
     if (i < t.size() && t[i].is_symbol("(")) {
