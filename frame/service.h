@@ -20,6 +20,8 @@
 
 namespace frame {
 
+class Query;
+
 enum class ParamType { String, Double, Integer, Boolean, JsonObject, DeltaList };
 enum class ResultType { None, String, Double, Boolean, Json, ResultList };
 
@@ -61,6 +63,10 @@ class ResultList {
     entries_.push_back({std::move(name), std::move(producer)});
   }
   void add(std::string name, Table table);
+  // A module's query, under its own name or an explicit one; a query left
+  // closed is opened only for encoding and closed again.
+  void add(Query& query);
+  void add(std::string name, Query& query);
   struct Entry {
     std::string name;
     Producer produce;

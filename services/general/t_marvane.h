@@ -1,6 +1,8 @@
-// General services: login, company, sequences, clock, printers, print relay, notifications.
+// TMarvane, the general services: login, company, sequences, the database
+// clock, the server's printers, the print-server relay and notifications.
 #pragma once
 
+#include "frame/module_connection.h"
 #include "frame/service.h"
 
 namespace services {
@@ -10,8 +12,16 @@ class TMarvane : public frame::ServiceModule {
   explicit TMarvane(frame::ModuleContext& context);
   static frame::ServerClass server_class();
 
+  double NextVal(const std::string& sequence_name);
+  std::string GetDate();
+  std::string GetTimeStamp();
+
  private:
+  // The database clock read by one statement, as a date-time.
+  db::DateTime database_clock(const char* sql);
+
   frame::ModuleContext context_;
+  frame::ModuleConnection connection_;
 };
 
 }  // namespace services

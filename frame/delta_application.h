@@ -1,0 +1,42 @@
+// The delta application frame of ApplyChanges: the change sets of a delta
+// list applied entry by entry, in list order, inside one transaction, with
+// the module's checks before and follow-up steps after each entry. Any error
+// rolls everything back and marks the answer (status 500, the message as
+// reason phrase); each module decides whether an unknown entry name is
+// ignored or refused and whether the error is raised again or swallowed.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "frame/module_connection.h"
+#include "frame/query.h"
+#include "frame/service.h"
+
+namespace frame {
+
+struct DeltaEntry {
+  std::string name;  // compared exactly with the entry's name
+  const QueryDef* query = nullptr;
+  // Checks that raise an operator message, run before the entry's statements.
+  std::function<void(db::Connection&, const Table&, CallContext&)> before;
+  // Follow-up updates, run after the entry's statements succeeded.
+  std::function<void(db::Connection&, const Table&, CallContext&)> after;
+};
+
+struct DeltaPolicy {
+  // Empty: entries with a name the module does not accept are ignored.
+  std::string unknown_entry_message;
+  // false: after rollback the error is swallowed and the body is {"result":[]}.
+  bool raise_again = true;
+};
+
+void apply_delta_list(ModuleConnection& connection, const Argument& delta_list,
+                      const std::vector<DeltaEntry>& accepted, const DeltaPolicy& policy,
+                      CallContext& call);
+
+// The error list as one message: each line "%s %s", ending with CR LF.
+std::string error_list_message(const std::vector<std::string>& lines);
+
+}  // namespace frame

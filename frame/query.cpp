@@ -1,0 +1,192 @@
+// Queries of the service modules.
+#include "frame/query.h"
+
+#include <cctype>
+
+#include "frame/error.h"
+#include "frame/module_connection.h"
+#include "frame/regional.h"
+#include "frame/service.h"
+
+namespace frame {
+
+namespace {
+
+bool iequal(std::string_view a, std::string_view b) {
+  return !db::CaseInsensitiveLess{}(a, b) && !db::CaseInsensitiveLess{}(b, a);
+}
+
+}  // namespace
+
+bool QueryDef::has_flags() const {
+  for (const auto& f : fields)
+    if (f.in_key || f.in_where || f.in_update) return true;
+  return false;
+}
+
+std::string QueryDef::target_table() const {
+  if (!update_table.empty()) return update_table;
+  // First name after the first FROM that is not inside a literal.
+  std::string upper;
+  upper.reserve(sql.size());
+  bool in_literal = false;
+  for (char c : sql) {
+    if (c == '\'') in_literal = !in_literal;
+    upper.push_back(in_literal ? ' '
+                               : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+  }
+  for (std::size_t at = upper.find("FROM"); at != std::string::npos;
+       at = upper.find("FROM", at + 4)) {
+    const bool word_start = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
+    const bool word_end =
+        at + 4 >= upper.size() || std::isspace(static_cast<unsigned char>(upper[at + 4]));
+    if (!word_start || !word_end) continue;
+    std::size_t i = at + 4;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    std::size_t j = i;
+    while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_' ||
+                              sql[j] == '.' || sql[j] == '$' || sql[j] == '#'))
+      ++j;
+    if (j > i) return sql.substr(i, j - i);
+  }
+  return {};
+}
+
+Query::Query(const QueryDef& def, ModuleConnection& connection)
+    : def_(def), connection_(connection) {}
+
+void Query::close() {
+  params_.clear();
+  macros_.clear();
+  conditions_.clear();
+  table_ = Table{};
+  active_ = false;
+}
+
+void Query::set_param(std::string_view name, db::Value value) {
+  params_.insert_or_assign(std::string(name), std::move(value));
+}
+
+void Query::set_param_text(std::string_view name, std::string_view text, db::DataType type,
+                           const RegionalSettings& regional) {
+  if (text.empty()) return set_param(name, db::Value());
+  switch (type) {
+    case db::DataType::Integer:
+    case db::DataType::Decimal: {
+      auto number = parse_number(text, regional);
+      if (!number)
+        throw Error("'" + std::string(text) + "' is not a valid floating point value",
+                    ErrorKind::BadArgument);
+      if (type == db::DataType::Integer &&
+          *number == static_cast<double>(static_cast<std::int64_t>(*number)))
+        return set_param(name, db::Value(static_cast<std::int64_t>(*number)));
+      return set_param(name, db::Value(*number));
+    }
+    case db::DataType::DateTime: {
+      auto date = parse_datetime(text, regional);
+      if (!date)
+        throw Error("'" + std::string(text) + "' is not a valid date", ErrorKind::BadArgument);
+      return set_param(name, db::Value(*date));
+    }
+    default:
+      return set_param(name, db::Value(std::string(text)));
+  }
+}
+
+void Query::set_macro(std::string_view name, std::string text) {
+  macros_.insert_or_assign(std::string(name), std::move(text));
+}
+
+void Query::add_condition(std::string_view line) {
+  conditions_.emplace_back(line);
+}
+
+std::string Query::statement() const {
+  std::string sql = def_.sql;
+  for (const auto& line : conditions_) {
+    sql += "\n";
+    sql += line;
+  }
+  return sql;
+}
+
+void Query::open() {
+  const db::ResultSet result = connection_.get().query(statement(), params_, macros_);
+  table_ = to_table(def_, result);
+  active_ = true;
+}
+
+db::Value Query::value(std::string_view field) const {
+  const int i = table_.field_index(field);
+  if (i < 0 || table_.rows.empty()) return db::Value();
+  return table_.rows.front().current[static_cast<std::size_t>(i)];
+}
+
+Table Query::rows_for_encoding() {
+  if (active_) return table_;
+  open();
+  Table rows = std::move(table_);
+  table_ = Table{};
+  active_ = false;
+  return rows;
+}
+
+void ResultList::add(Query& query) {
+  add(query.name(), query);
+}
+
+void ResultList::add(std::string name, Query& query) {
+  add(std::move(name), [&query] { return query.rows_for_encoding(); });
+}
+
+Table to_table(const QueryDef& def, const db::ResultSet& result) {
+  Table table;
+  table.name = def.name;
+  table.source_name = def.name;
+  // Each result column, placed by name on the definition's field when there is one.
+  std::vector<int> column_of_field;
+  if (def.fields.empty()) {
+    for (const auto& c : result.columns) {
+      Field f;
+      f.name = c.name;
+      f.type = c.type == db::DataType::Unknown ? db::DataType::Text : c.type;
+      f.size = c.size;
+      f.scale = c.scale;
+      table.fields.push_back(std::move(f));
+    }
+    for (std::size_t i = 0; i < result.columns.size(); ++i)
+      column_of_field.push_back(static_cast<int>(i));
+  } else {
+    for (const auto& d : def.fields) {
+      Field f;
+      f.name = d.name;
+      f.type = d.type;
+      f.size = d.size;
+      f.scale = d.scale;
+      f.in_key = d.in_key;
+      f.in_where = d.in_where;
+      f.in_update = d.in_update;
+      f.base = d.base;
+      table.fields.push_back(std::move(f));
+      int found = -1;
+      for (std::size_t i = 0; i < result.columns.size(); ++i)
+        if (iequal(result.columns[i].name, d.name)) found = static_cast<int>(i);
+      if (found < 0)
+        throw Error("Field '" + d.name + "' not found in the result of " + def.name,
+                    ErrorKind::Internal);
+      column_of_field.push_back(found);
+    }
+  }
+  table.rows.reserve(result.rows.size());
+  for (const auto& row : result.rows) {
+    std::vector<db::Value> values;
+    values.reserve(table.fields.size());
+    for (std::size_t f = 0; f < table.fields.size(); ++f)
+      values.push_back(
+          row[static_cast<std::size_t>(column_of_field[f])].converted_to(table.fields[f].type));
+    table.add_row(std::move(values));
+  }
+  return table;
+}
+
+}  // namespace frame

@@ -1,0 +1,32 @@
+// Validation of sequence names that arrive from terminals.
+#include "frame/sequence_name.h"
+
+#include <cctype>
+
+#include "frame/error.h"
+
+namespace frame {
+
+namespace {
+
+bool is_identifier(std::string_view s) {
+  if (s.empty() || s.size() > 128 || !std::isalpha(static_cast<unsigned char>(s.front())))
+    return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '$' && c != '#')
+      return false;
+  return true;
+}
+
+}  // namespace
+
+std::string checked_sequence_name(db::Connection& connection, std::string_view name) {
+  const auto dot = name.find('.');
+  const bool well_formed = dot != std::string_view::npos && is_identifier(name.substr(0, dot)) &&
+                           is_identifier(name.substr(dot + 1));
+  if (!well_formed || !connection.sequence_exists(name))
+    throw Error("ORA-02289: sequence does not exist", ErrorKind::NotFound);
+  return std::string(name);
+}
+
+}  // namespace frame

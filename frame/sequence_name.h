@@ -1,0 +1,18 @@
+// Sequence names that terminals send are written into SQL ("SELECT " + name +
+// ".NEXTVAL ..."), so only a schema-qualified identifier naming an existing
+// sequence is let through.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "db/connection.h"
+
+namespace frame {
+
+// The name as given when it is "schema.sequence" (letters, digits, _, $, #)
+// and the sequence exists; otherwise raises frame::Error with Oracle's
+// "ORA-02289: sequence does not exist".
+std::string checked_sequence_name(db::Connection& connection, std::string_view name);
+
+}  // namespace frame
