@@ -630,6 +630,7 @@ void inline_functions(Nodes& v, const InlineFunction& inline_function) {
     // TABLE((SELECT ...)) is the sub-query itself.
   }
   for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+    if (v[i].is("TABLE") && v[i + 1].group) inline_functions(v[i + 1].kids, inline_function);
     if (v[i].is("TABLE") && v[i + 1].group && v[i + 1].kids.size() == 1 && v[i + 1].kids[0].group) {
       Node inner = v[i + 1].kids[0];
       inner.tok.space_before = true;

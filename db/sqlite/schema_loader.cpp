@@ -47,7 +47,7 @@ INSERT INTO DUAL VALUES ('X');
 )";
 
 // Load order: what later objects depend on comes first.
-enum Phase { kRoles, kTables, kRoutines, kViews, kTriggers, kData, kPhases };
+enum Phase { kRoles, kTables, kIndexes, kRoutines, kViews, kTriggers, kData, kPhases };
 
 struct Item {
   Phase phase;
@@ -116,7 +116,8 @@ class Loader {
         if (t.size() > 3 && t[1].is("OR") && t[2].is("REPLACE")) w = 3;
         if (t[w].is("UNIQUE")) ++w;
         if (t[w].is("ROLE")) phase = kRoles;
-        if (t[w].is("TABLE") || t[w].is("SEQUENCE") || t[w].is("INDEX")) phase = kTables;
+        if (t[w].is("TABLE") || t[w].is("SEQUENCE")) phase = kTables;
+        if (t[w].is("INDEX")) phase = kIndexes;  // after every table, whatever the file names
         if (t[w].is("VIEW") || (t[w].is("FORCE") && t.size() > w + 1 && t[w + 1].is("VIEW")))
           phase = kViews;
       }

@@ -207,7 +207,16 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) raise_sqlite_error(db_, rc);
   if (stored.empty() || !verify_password(params.password, stored))
     throw Error(Error::Kind::Connect, "ORA-01017: invalid username/password; logon denied", 1017);
-  exec("PRAGMA journal_mode=WAL");
+  // WAL is a property of the file, set when it is built; asking again would
+  // wait for a writer of another connection.
+  sqlite3_stmt* mode = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW) {
+    wal = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
+  }
+  sqlite3_finalize(mode);
+  if (!wal) exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA foreign_keys=ON");
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
@@ -377,7 +386,14 @@ void SqliteConnection::run_block(const std::vector<BlockStep>& steps, const Para
   const bool bare = steps.size() == 1 && steps[0].kind != BlockStep::Kind::Call;
   if (bare && depth_ == 0) return;  // auto-commit already made everything durable
   // A block is atomic: it runs in a level of its own, undone if it fails.
-  start_transaction();
+  // Outside a transaction that level is deferred, so that a block that only
+  // reads (the language procedure) never waits for another writer.
+  if (depth_ == 0) {
+    exec("BEGIN");
+    ++depth_;
+  } else {
+    start_transaction();
+  }
   try {
     for (const BlockStep& step : steps) {
       switch (step.kind) {

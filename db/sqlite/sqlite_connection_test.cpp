@@ -23,8 +23,8 @@ const std::map<std::string, std::string> kTestObjects = {
     {"zenda/sq_teste.sql", "CREATE SEQUENCE zenda.sq_teste START WITH 100 INCREMENT BY 1 NOCACHE;"},
     {"zenda/teste_pkg.encerra_pallet.sql",
      "CREATE PROCEDURE zenda.teste_pkg.encerra_pallet(p_id IN NUMBER, p_situacao IN VARCHAR2) AS\n"
-     "UPDATE zenda_pcp.pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
-     "UPDATE zenda_pcp.pallet SET peso = NVL(peso, 0) WHERE id_pallet = :p_id;\n"},
+     "UPDATE zenda_pcp.teste_pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
+     "UPDATE zenda_pcp.teste_pallet SET peso = NVL(peso, 0) WHERE id_pallet = :p_id;\n"},
 };
 
 class SqliteConnectionTest : public ::testing::Test {
@@ -33,27 +33,27 @@ class SqliteConnectionTest : public ::testing::Test {
   void SetUp() override {
     conn = database.connect();
     test_support::run_sql(*conn, R"(
-      CREATE TABLE zenda_pcp.pallet (
+      CREATE TABLE zenda_pcp.teste_pallet (
         ID_PALLET NUMBER(38) NOT NULL PRIMARY KEY,
         SEQUENCIAL_PRODUTO NUMBER(10),
         PESO NUMBER(12,3),
         SITUACAO VARCHAR2(1),
         DATA_ABERTURA DATE,
         FOTO BLOB);
-      CREATE TABLE zenda_ven.produto (
+      CREATE TABLE zenda_ven.teste_produto (
         SEQUENCIAL_PRODUTO NUMBER(10) PRIMARY KEY,
         CODIGO_PRODUTO VARCHAR2(10),
         DESCRICAO VARCHAR2(60));
-      INSERT INTO zenda_ven.produto VALUES (1, '100', 'Picanha');
-      INSERT INTO zenda_ven.produto VALUES (2, '200', NULL);
-      INSERT INTO zenda_pcp.pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO, DATA_ABERTURA)
+      INSERT INTO zenda_ven.teste_produto VALUES (1, '100', 'Picanha');
+      INSERT INTO zenda_ven.teste_produto VALUES (2, '200', NULL);
+      INSERT INTO zenda_pcp.teste_pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO, DATA_ABERTURA)
         VALUES (10, 1, 500, 'I', DATE '2024-03-05');
-      INSERT INTO zenda_pcp.pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO)
+      INSERT INTO zenda_pcp.teste_pallet (ID_PALLET, SEQUENCIAL_PRODUTO, PESO, SITUACAO)
         VALUES (11, 2, 12.345, 'E');
     )");
   }
   std::int64_t count_pallets() {
-    return conn->query("SELECT COUNT(*) N FROM zenda_pcp.pallet").rows[0][0].as_integer();
+    return conn->query("SELECT COUNT(*) N FROM zenda_pcp.teste_pallet").rows[0][0].as_integer();
   }
 
   TestDatabase database;
@@ -133,7 +133,7 @@ TEST(SqliteConnectOpen, SetRoleChecksThePassword) {
 TEST_F(SqliteConnectionTest, BindsNamedParametersInAnyCaseOnce) {
   db::Params p{{"id", 10}, {"Situacao", "I"}};
   auto rs = conn->query(
-      "SELECT id_pallet FROM zenda_pcp.pallet WHERE ID_PALLET = :ID AND situacao = :situacao "
+      "SELECT id_pallet FROM zenda_pcp.teste_pallet WHERE ID_PALLET = :ID AND situacao = :situacao "
       "AND :id > 0",
       p);
   ASSERT_EQ(rs.rows.size(), 1u);
@@ -149,8 +149,9 @@ TEST_F(SqliteConnectionTest, BindsNamedParametersInAnyCaseOnce) {
 }
 
 TEST_F(SqliteConnectionTest, SubstitutesMacrosAsText) {
-  auto rs = conn->query("SELECT id_pallet FROM zenda_pcp.pallet WHERE 1 = 1 &filtro ORDER BY 1", {},
-                        {{"FILTRO", "AND situacao = 'E'"}});
+  auto rs =
+      conn->query("SELECT id_pallet FROM zenda_pcp.teste_pallet WHERE 1 = 1 &filtro ORDER BY 1", {},
+                  {{"FILTRO", "AND situacao = 'E'"}});
   ASSERT_EQ(rs.rows.size(), 1u);
   EXPECT_EQ(rs.rows[0][0], Value(11));
   // Without a value the macro disappears; '&' inside a literal is text.
@@ -161,13 +162,13 @@ TEST_F(SqliteConnectionTest, SubstitutesMacrosAsText) {
 TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
   auto rs = conn->query(
       "SELECT p.id_pallet, p.peso, p.situacao, p.data_abertura, p.foto, pr.descricao, "
-      "p.peso * 2 dobro, 'x' letra FROM zenda_pcp.pallet p, zenda_ven.produto pr "
+      "p.peso * 0.5 metade, 'x' letra FROM zenda_pcp.teste_pallet p, zenda_ven.teste_produto pr "
       "WHERE pr.sequencial_produto = p.sequencial_produto ORDER BY p.id_pallet");
   ASSERT_EQ(rs.columns.size(), 8u);
   const auto& c = rs.columns;
   EXPECT_EQ(c[0].name, "ID_PALLET");
   EXPECT_EQ(c[0].type, DataType::Integer);
-  EXPECT_EQ(c[0].origin_table, "zenda_pcp.pallet");
+  EXPECT_EQ(c[0].origin_table, "zenda_pcp.teste_pallet");
   EXPECT_EQ(c[0].origin_column, "ID_PALLET");
   EXPECT_EQ(c[1].type, DataType::Decimal);
   EXPECT_EQ(c[1].size, 12);
@@ -176,8 +177,8 @@ TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
   EXPECT_EQ(c[2].size, 1);
   EXPECT_EQ(c[3].type, DataType::DateTime);
   EXPECT_EQ(c[4].type, DataType::Blob);
-  EXPECT_EQ(c[5].origin_table, "zenda_ven.produto");
-  EXPECT_EQ(c[6].name, "DOBRO");
+  EXPECT_EQ(c[5].origin_table, "zenda_ven.teste_produto");
+  EXPECT_EQ(c[6].name, "METADE");
   EXPECT_EQ(c[6].type, DataType::Decimal);
   EXPECT_EQ(c[7].type, DataType::Text);
   // 500 is stored as an integer by SQLite, yet the column is a decimal.
@@ -191,11 +192,12 @@ TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
 TEST_F(SqliteConnectionTest, RoundTripsTypedParameters) {
   const db::DateTime when = db::DateTime::from_parts(2025, 1, 31, 23, 59, 58);
   conn->execute(
-      "INSERT INTO zenda_pcp.pallet (ID_PALLET, PESO, DATA_ABERTURA, FOTO) VALUES (:id, :peso, "
+      "INSERT INTO zenda_pcp.teste_pallet (ID_PALLET, PESO, DATA_ABERTURA, FOTO) VALUES (:id, "
+      ":peso, "
       ":data, :foto)",
       {{"id", 12}, {"peso", 1.5}, {"data", when}, {"foto", db::Blob{std::string("\0\1\2", 3)}}});
-  auto rs =
-      conn->query("SELECT peso, data_abertura, foto FROM zenda_pcp.pallet WHERE id_pallet = 12");
+  auto rs = conn->query(
+      "SELECT peso, data_abertura, foto FROM zenda_pcp.teste_pallet WHERE id_pallet = 12");
   EXPECT_EQ(rs.rows[0][0], Value(1.5));
   EXPECT_EQ(rs.rows[0][1].datetime().parts().second, 58);
   EXPECT_EQ(rs.rows[0][2].blob().bytes, std::string("\0\1\2", 3));
@@ -205,36 +207,36 @@ TEST_F(SqliteConnectionTest, StreamsRowsAndReportsChanges) {
   std::vector<db::Column> columns;
   int rows = 0;
   conn->query_each(
-      "SELECT id_pallet FROM zenda_pcp.pallet", {}, {},
+      "SELECT id_pallet FROM zenda_pcp.teste_pallet", {}, {},
       [&](const std::vector<db::Column>& c) { columns = c; },
       [&](const std::vector<Value>&) {
         ++rows;
         // The same statement may run again from inside the callback.
-        EXPECT_EQ(conn->query("SELECT id_pallet FROM zenda_pcp.pallet").rows.size(), 2u);
+        EXPECT_EQ(conn->query("SELECT id_pallet FROM zenda_pcp.teste_pallet").rows.size(), 2u);
       });
   EXPECT_EQ(columns.size(), 1u);
   EXPECT_EQ(rows, 2);
-  EXPECT_EQ(conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'E'"), 2);
-  EXPECT_EQ(conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 99"), 0);
+  EXPECT_EQ(conn->execute("UPDATE zenda_pcp.teste_pallet SET situacao = 'E'"), 2);
+  EXPECT_EQ(conn->execute("DELETE FROM zenda_pcp.teste_pallet WHERE id_pallet = 99"), 0);
 }
 
 TEST_F(SqliteConnectionTest, NestedTransactionsAreSavePoints) {
   conn->start_transaction();
-  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 10");
+  conn->execute("DELETE FROM zenda_pcp.teste_pallet WHERE id_pallet = 10");
   conn->start_transaction();
-  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 11");
+  conn->execute("DELETE FROM zenda_pcp.teste_pallet WHERE id_pallet = 11");
   conn->rollback();  // undoes only the inner delete
   EXPECT_EQ(count_pallets(), 1);
   conn->start_transaction();
-  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'X'");
+  conn->execute("UPDATE zenda_pcp.teste_pallet SET situacao = 'X'");
   conn->commit();  // kept inside the outer transaction
   EXPECT_TRUE(conn->in_transaction());
   // Another connection sees nothing until the outermost commit.
   auto other = database.connect();
-  EXPECT_EQ(other->query("SELECT COUNT(*) FROM zenda_pcp.pallet").rows[0][0], Value(2));
+  EXPECT_EQ(other->query("SELECT COUNT(*) FROM zenda_pcp.teste_pallet").rows[0][0], Value(2));
   conn->commit();
   EXPECT_FALSE(conn->in_transaction());
-  auto rs = other->query("SELECT id_pallet, situacao FROM zenda_pcp.pallet");
+  auto rs = other->query("SELECT id_pallet, situacao FROM zenda_pcp.teste_pallet");
   ASSERT_EQ(rs.rows.size(), 1u);
   EXPECT_EQ(rs.rows[0][1], Value("X"));
   EXPECT_THROW(conn->commit(), Error);
@@ -242,29 +244,30 @@ TEST_F(SqliteConnectionTest, NestedTransactionsAreSavePoints) {
 
 TEST_F(SqliteConnectionTest, RefusedStatementKeepsConnectionAndTransaction) {
   conn->start_transaction();
-  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'Z' WHERE id_pallet = 10");
+  conn->execute("UPDATE zenda_pcp.teste_pallet SET situacao = 'Z' WHERE id_pallet = 10");
   try {
-    conn->execute("INSERT INTO zenda_pcp.pallet (ID_PALLET) VALUES (10)");
+    conn->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET) VALUES (10)");
     FAIL();
   } catch (const Error& e) {
     EXPECT_EQ(e.kind(), Error::Kind::Database);
     EXPECT_NE(std::string(e.what()).find("ORA-00001"), std::string::npos) << e.what();
   }
-  EXPECT_THROW(conn->query("SELECT nada FROM zenda_pcp.pallet"), Error);
+  EXPECT_THROW(conn->query("SELECT nada FROM zenda_pcp.teste_pallet"), Error);
   conn->commit();
-  EXPECT_EQ(conn->query("SELECT situacao FROM zenda_pcp.pallet WHERE id_pallet = 10").rows[0][0],
-            Value("Z"));
+  EXPECT_EQ(
+      conn->query("SELECT situacao FROM zenda_pcp.teste_pallet WHERE id_pallet = 10").rows[0][0],
+      Value("Z"));
 }
 
 TEST_F(SqliteConnectionTest, ConcurrentWritersSucceedOrReportBusy) {
   auto other = database.connect();
   conn->start_transaction();
-  conn->execute("UPDATE zenda_pcp.pallet SET situacao = 'A'");
+  conn->execute("UPDATE zenda_pcp.teste_pallet SET situacao = 'A'");
   std::thread t([&] { conn->commit(); });
   // Waits for the first writer (busy timeout) and then succeeds.
   std::int64_t changed = -1;
   try {
-    changed = other->execute("UPDATE zenda_pcp.pallet SET situacao = 'B'");
+    changed = other->execute("UPDATE zenda_pcp.teste_pallet SET situacao = 'B'");
   } catch (const Error& e) {
     EXPECT_EQ(e.kind(), Error::Kind::Busy);
   }
@@ -297,17 +300,18 @@ TEST_F(SqliteConnectionTest, SequencesIgnoreRollbackAndSurviveReopening) {
 
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
   conn->execute("BEGIN zenda.teste_pkg.encerra_pallet(:id, 'E'); END;", {{"ID", 10}});
-  EXPECT_EQ(conn->query("SELECT situacao FROM zenda_pcp.pallet WHERE id_pallet = 10").rows[0][0],
-            Value("E"));
+  EXPECT_EQ(
+      conn->query("SELECT situacao FROM zenda_pcp.teste_pallet WHERE id_pallet = 10").rows[0][0],
+      Value("E"));
   // COMMIT inside a block makes the transaction's work durable, as in Oracle;
   // a later rollback undoes only what follows.
   conn->start_transaction();
-  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 11");
+  conn->execute("DELETE FROM zenda_pcp.teste_pallet WHERE id_pallet = 11");
   conn->execute(" BEGIN /*PRG #1*/ zenda.teste_pkg.encerra_pallet(:id, 'C');\n COMMIT ; END ; ",
                 {{"id", 10}});
-  conn->execute("DELETE FROM zenda_pcp.pallet WHERE id_pallet = 10");
+  conn->execute("DELETE FROM zenda_pcp.teste_pallet WHERE id_pallet = 10");
   conn->rollback();
-  auto rs = conn->query("SELECT id_pallet, situacao FROM zenda_pcp.pallet");
+  auto rs = conn->query("SELECT id_pallet, situacao FROM zenda_pcp.teste_pallet");
   ASSERT_EQ(rs.rows.size(), 1u);
   EXPECT_EQ(rs.rows[0][1], Value("C"));
   // A failing block leaves nothing behind and the connection usable.
@@ -323,11 +327,11 @@ TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
 }
 
 TEST_F(SqliteConnectionTest, DescribesTables) {
-  auto columns = conn->table_columns("ZENDA_PCP.PALLET");
+  auto columns = conn->table_columns("ZENDA_PCP.TESTE_PALLET");
   ASSERT_EQ(columns.size(), 6u);
   EXPECT_EQ(columns[2].name, "PESO");
   EXPECT_EQ(columns[2].type, DataType::Decimal);
-  EXPECT_EQ(conn->primary_key("zenda_pcp.pallet"), std::vector<std::string>{"ID_PALLET"});
+  EXPECT_EQ(conn->primary_key("zenda_pcp.teste_pallet"), std::vector<std::string>{"ID_PALLET"});
 }
 
 }  // namespace
