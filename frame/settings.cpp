@@ -21,6 +21,7 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   if (table_mib > 0) s.limits.max_table_bytes = static_cast<std::size_t>(table_mib) * 1024 * 1024;
   const int depth = ini.get_int("Limits", "MaxJsonDepth", s.limits.max_json_depth);
   if (depth > 0) s.limits.max_json_depth = depth;
+  s.cups_server = ini.get("Printing", "CupsServer");
   return s;
 }
 

@@ -32,6 +32,9 @@ struct ServerSettings {
   // Password of the application role ZENDA_USER; never logged or shown.
   std::string role_password = "QWZ407395260T5MRP8803BK957046";
   Limits limits;
+  // The CUPS server holding the label printers: a socket path or
+  // "host[:port]"; empty for the system's own.
+  std::string cups_server;
 
   // Reads sections "Regional", "Databases", "Security" and "Limits"; relative
   // database paths are taken from base_dir (the directory of config.ini).

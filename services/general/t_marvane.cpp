@@ -1,6 +1,10 @@
 // TMarvane, the general services.
 #include "services/general/t_marvane.h"
 
+#include <nlohmann/json.hpp>
+
+#include "frame/label_printer.h"
+#include "frame/print_server_relay.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
 
@@ -38,6 +42,28 @@ std::string TMarvane::GetTimeStamp() {
                                 context_.settings.regional);
 }
 
+std::string TMarvane::GetPrinters() {
+  std::string names;
+  for (const auto& name : frame::LabelPrinter(context_.settings.cups_server).printers())
+    names += name + "\r\n";
+  return names;
+}
+
+std::string TMarvane::DoPrintServer(const frame::Argument& json_print, CallContext& call) {
+  const std::string host = context_.session.get("printserver_host");
+  const std::string port = context_.session.get("printserver_port");
+  try {
+    frame::relay_print_job(host, port, json_print.json() ? json_print.json()->dump() : "null");
+  } catch (const std::exception& e) {
+    // Not raised: the answer is made an error by hand, with a plain-text body.
+    call.set_status(500);
+    call.set_reason("Server App Error (Do Print)");
+    call.set_content_type("application/json");
+    call.set_raw_body("Print Server (" + host + ":" + port + "): " + e.what());
+  }
+  return "";
+}
+
 frame::ServerClass TMarvane::server_class() {
   const auto date = [](TMarvane& m, const Arguments&, CallContext&) -> Result {
     return m.GetDate();
@@ -59,6 +85,15 @@ frame::ServerClass TMarvane::server_class() {
               frame::method<TMarvane>("ServerDate", {}, ResultType::String, date),
               frame::method<TMarvane>("GetTimeStamp", {}, ResultType::String, timestamp),
               frame::method<TMarvane>("ServerTimestamp", {}, ResultType::String, timestamp),
+              frame::method<TMarvane>("GetPrinters", {}, ResultType::String,
+                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
+                                        return m.GetPrinters();
+                                      }),
+              frame::method<TMarvane>(
+                  "DoPrintServer", {{"JSONPrint", ParamType::JsonObject}}, ResultType::String,
+                  [](TMarvane& m, const Arguments& a, CallContext& c) -> Result {
+                    return m.DoPrintServer(a[0], c);
+                  }),
           },
   };
 }

@@ -15,6 +15,8 @@ class TMarvane : public frame::ServiceModule {
   double NextVal(const std::string& sequence_name);
   std::string GetDate();
   std::string GetTimeStamp();
+  std::string GetPrinters();
+  std::string DoPrintServer(const frame::Argument& json_print, frame::CallContext& call);
 
  private:
   // The database clock read by one statement, as a date-time.

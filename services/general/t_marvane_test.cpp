@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <regex>
+#include <thread>
 
+#include "frame/label_printer.h"
 #include "services/registry.h"
+#include "tests/support/cups_daemon.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_server.h"
 
@@ -87,6 +90,80 @@ TEST(TMarvaneConnection, UnknownAliasIsNamed) {
   auto r = server.client("A", "B")->Get("/datasnap/rest/TMarvane/GetDate");
   EXPECT_EQ(r->status, 500);
   EXPECT_NE(json::parse(r->body)["error"].get<std::string>().find("NENHUM"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TMarvanePrinting, GetPrintersListsTheServersQueuesEachEndingInCrLf) {
+  test_support::CupsDaemon cups;
+  test_support::FakeLabelPrinter zebra;
+  cups.add_queue("Zebra_Abate", zebra.uri());
+  cups.add_queue("Zebra_Expedicao", zebra.uri());
+  test_support::TestDatabase database;
+  test_support::TestServer server(
+      services::registry(),
+      config_for(database, "[Printing]\nCupsServer=" + cups.socket_path() + "\n"));
+  auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
+  auto r = client->Get("/datasnap/rest/TMarvane/GetPrinters");
+  ASSERT_EQ(r->status, 200) << r->body;
+  std::string expected;
+  for (const auto& name : frame::LabelPrinter(cups.socket_path()).printers())
+    expected += name + "\r\n";
+  EXPECT_EQ(json::parse(r->body)["result"][0], expected);
+  EXPECT_NE(expected.find("Zebra_Abate\r\n"), std::string::npos);
+  EXPECT_NE(expected.find("Zebra_Expedicao\r\n"), std::string::npos);
+}
+
+TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsASendFailureByHand) {
+  httplib::Server print_server;
+  std::string received_path, received_body, received_type;
+  print_server.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    received_path = req.path;
+    received_body = req.body;
+    received_type = req.get_header_value("Content-Type");
+    res.status = 500;  // a failing print server still counts as delivered
+  });
+  const int port = print_server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { print_server.listen_after_bind(); });
+
+  test_support::TestDatabase database;
+  test_support::TestServer server(
+      services::registry(),
+      config_for(database, "[PrintServer]\nhost=127.0.0.1\nport=" + std::to_string(port) + "\n"));
+  auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
+  const std::string job = R"({"impressora":"Zebra_Abate","zpl":"^XA^FDCarcaça 12^FS^XZ"})";
+  auto r = client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(json::parse(r->body), json::parse(R"({"result":[""]})"));
+  EXPECT_EQ(received_path, "/datasnap/rest/TPrintServer/DoPrint");
+  EXPECT_EQ(json::parse(received_body), json::parse(job));
+  EXPECT_EQ(received_type, "application/json");
+  print_server.stop();
+  serving.join();
+
+  // Nobody listens any more: the answer is made an error by hand.
+  auto failed =
+      client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
+  ASSERT_TRUE(failed);
+  EXPECT_EQ(failed->status, 500);
+  EXPECT_EQ(failed->reason, "Server App Error (Do Print)");
+  EXPECT_EQ(failed->get_header_value("Content-Type"), "application/json");
+  const std::string prefix = "Print Server (127.0.0.1:" + std::to_string(port) + "): ";
+  EXPECT_EQ(failed->body.rfind(prefix, 0), 0u) << failed->body;
+  EXPECT_GT(failed->body.size(), prefix.size());
+}
+
+TEST(TMarvanePrinting, DoPrintServerWithoutHostNamesTheEmptyAddress) {
+  test_support::TestDatabase database;
+  test_support::TestServer server(services::registry(),
+                                  config_for(database, "[PrintServer]\nport=8090\n"));
+  auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
+  auto r = client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", "{}", "application/json");
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(r->body.rfind("Print Server (:8090): ", 0), 0u) << r->body;
 }
 
 }  // namespace

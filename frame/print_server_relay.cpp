@@ -1,0 +1,30 @@
+// The relay of print jobs to the print server.
+#include "frame/print_server_relay.h"
+
+#include <httplib.h>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace frame {
+
+void relay_print_job(const std::string& host, const std::string& port,
+                     const std::string& json_text) {
+  int port_number = 0;
+  auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), port_number);
+  if (host.empty()) throw std::runtime_error("No print server host configured");
+  if (ec != std::errc() || end != port.data() + port.size() || port_number <= 0 ||
+      port_number > 65535)
+    throw std::runtime_error("Invalid print server port '" + port + "'");
+  // Cookies off, redirects not followed: a plain client.
+  httplib::Client client(host, port_number);
+  client.set_follow_location(false);
+  client.set_connection_timeout(10, 0);
+  client.set_read_timeout(60, 0);
+  const httplib::Headers headers{{"Accept-Charset", "UTF-8"}};
+  auto result =
+      client.Post("/datasnap/rest/TPrintServer/DoPrint", headers, json_text, "application/json");
+  if (!result) throw std::runtime_error(httplib::to_string(result.error()));
+}
+
+}  // namespace frame

@@ -1,0 +1,16 @@
+// The relay of print jobs to the plant's separate print server: the JSON the
+// terminal composed is posted unchanged to its DoPrint method.
+#pragma once
+
+#include <string>
+
+namespace frame {
+
+// POSTs json_text to http://host:port/datasnap/rest/TPrintServer/DoPrint and
+// waits for the answer; the print server's status and body are not read (an
+// answer of any status counts as delivered). Throws std::runtime_error with
+// the client's message when nothing could be sent or received.
+void relay_print_job(const std::string& host, const std::string& port,
+                     const std::string& json_text);
+
+}  // namespace frame

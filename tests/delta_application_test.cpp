@@ -1,0 +1,268 @@
+// The delta application frame end to end: change sets encoded as a terminal
+// encodes them, posted to ApplyChanges, and the database read back.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame/base64.h"
+#include "frame/delta_application.h"
+#include "frame/module_connection.h"
+#include "frame/query.h"
+#include "frame/table_list_codec.h"
+#include "frame/zlib_stream.h"
+#include "tests/support/test_database.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+using db::DataType;
+using db::Value;
+using frame::FieldDef;
+using frame::RowState;
+using nlohmann::json;
+
+const std::map<std::string, std::string> kTestObjects = {
+    {"zenda_pcp/teste_caixa.sql",
+     "CREATE TABLE zenda_pcp.teste_caixa (ID NUMBER(38) NOT NULL, NUMERO VARCHAR2(20) NOT NULL,"
+     " PESO NUMBER(12,3), LINHA NUMBER(38), CONSTRAINT PK_TESTE_CAIXA PRIMARY KEY (ID));"},
+    {"zenda_pcp/teste_linha.sql",
+     "CREATE TABLE zenda_pcp.teste_linha (ID NUMBER(38) NOT NULL, DESCRICAO VARCHAR2(40),"
+     " CONSTRAINT PK_TESTE_LINHA PRIMARY KEY (ID));"},
+};
+
+// A box query with a joined description that is never written.
+const frame::QueryDef qCaixa{
+    .name = "qCaixa",
+    .sql =
+        "select c.id, c.numero, c.peso, c.linha, l.descricao from zenda_pcp.teste_caixa c"
+        " left join zenda_pcp.teste_linha l on l.id = c.linha",
+    .fields = {{.name = "ID",
+                .type = DataType::Integer,
+                .in_key = true,
+                .in_where = true,
+                .in_update = true},
+               {.name = "NUMERO", .type = DataType::Text, .size = 20, .in_update = true},
+               {.name = "PESO", .type = DataType::Decimal, .in_update = true},
+               {.name = "LINHA", .type = DataType::Integer, .in_update = true},
+               {.name = "DESCRICAO", .type = DataType::Text, .size = 40, .base = false}},
+    .update_table = "ZENDA_PCP.TESTE_CAIXA",
+    .cached_updates = true,
+};
+// No flags: the update table's columns and primary key come from the database.
+const frame::QueryDef qLinha{.name = "qLinha", .sql = "select * from zenda_pcp.teste_linha"};
+
+class TDelta : public frame::ServiceModule {
+ public:
+  TDelta(frame::ModuleContext& c, frame::DeltaPolicy policy)
+      : connection(c.session, c.settings), policy(std::move(policy)) {}
+  frame::ModuleConnection connection;
+  frame::DeltaPolicy policy;
+};
+
+frame::ServerClass delta_class(std::string name, frame::DeltaPolicy policy) {
+  return frame::ServerClass{
+      .name = std::move(name),
+      .factory = [policy](frame::ModuleContext& c) { return std::make_unique<TDelta>(c, policy); },
+      .methods = {frame::method<TDelta>(
+          "ApplyChanges", {{"ADeltaList", frame::ParamType::DeltaList}}, frame::ResultType::None,
+          [](TDelta& m, const frame::Arguments& a, frame::CallContext& call) -> frame::Result {
+            frame::apply_delta_list(
+                m.connection, a[0],
+                {{.name = "qLinha", .query = &qLinha}, {.name = "qCaixa", .query = &qCaixa}},
+                m.policy, call);
+            return {};
+          })}};
+}
+
+const frame::ServiceRegistry& delta_registry() {
+  static const frame::ServiceRegistry registry = [] {
+    frame::ServiceRegistry r;
+    r.add(delta_class("TIgnora", {.unknown_entry_message = "", .raise_again = true}));
+    r.add(delta_class("TRecusa",
+                      {.unknown_entry_message = "ApplyChanges: ID de Tabela não encontrado",
+                       .raise_again = true}));
+    r.add(delta_class(
+        "TEngole", {.unknown_entry_message = "ID de Tabela não encontrado", .raise_again = false}));
+    return r;
+  }();
+  return registry;
+}
+
+frame::Table caixa_changes() {
+  frame::Table t;
+  t.name = "qCaixa";
+  for (const auto& f : qCaixa.fields)
+    t.fields.push_back({.name = f.name,
+                        .type = f.type,
+                        .size = f.size,
+                        .base = f.base,
+                        .in_update = f.in_update,
+                        .in_where = f.in_where,
+                        .in_key = f.in_key});
+  return t;
+}
+
+void change(frame::Table& t, RowState state, std::vector<Value> current,
+            std::vector<Value> original = {}) {
+  t.rows.push_back({state, std::move(current), std::move(original)});
+  t.changes.push_back(t.rows.size() - 1);
+}
+
+class DeltaApplication : public ::testing::Test {
+ protected:
+  test_support::TestDatabase database{kTestObjects};
+  test_support::TestServer server{
+      delta_registry(), "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                            "\n[Databases]\n" + test_support::kTestAlias + "=" + database.path() +
+                            "\n"};
+  std::unique_ptr<httplib::Client> client =
+      server.client(test_support::kTestUser, test_support::kTestPassword);
+
+  void SetUp() override {
+    auto c = database.connect();
+    test_support::run_sql(
+        *c,
+        "INSERT INTO zenda_pcp.teste_linha (id, descricao) VALUES (1, 'Abate');"
+        "INSERT INTO zenda_pcp.teste_caixa (id, numero, peso, linha) VALUES (10, 'A10', 12.5, 1);"
+        "INSERT INTO zenda_pcp.teste_caixa (id, numero, peso, linha) VALUES (11, 'A11', 13, 1);"
+        "INSERT INTO zenda_pcp.teste_caixa (id, numero, peso, linha) VALUES (12, 'A12', 14, 1);");
+  }
+
+  httplib::Result post(const std::string& module, const frame::TableList& deltas) {
+    const std::string body = frame::delta_list_to_json(deltas, 1).dump();
+    return client->Post(("/datasnap/rest/" + module + "/%22ApplyChanges%22").c_str(), body,
+                        "application/json");
+  }
+
+  std::vector<std::vector<Value>> rows(const std::string& sql) {
+    return database.connect()->query(sql).rows;
+  }
+};
+
+TEST_F(DeltaApplication, WritesInsertedModifiedAndDeletedRowsInChangeLogOrder) {
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Modified, {10, "A10", 12.75, 1, "Abate"}, {10, "A10", 12.5, 1, "Abate"});
+  change(caixa, RowState::Inserted, {20, "B20", 9.125, 1, "ignorada"});
+  change(caixa, RowState::Deleted, {}, {11, "A11", 13.0, 1, "Abate"});
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Modified, {1, "Abate bovino"}, {1, "Abate"});
+
+  auto r = post("TIgnora", {{"qLinha", linha}, {"qCaixa", caixa}});
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(json::parse(r->body), json::parse(R"({"result":[]})"));
+  EXPECT_EQ(
+      rows("select id, numero, peso from zenda_pcp.teste_caixa order by id"),
+      (std::vector<std::vector<Value>>{{10, "A10", 12.75}, {12, "A12", 14.0}, {20, "B20", 9.125}}));
+  EXPECT_EQ(rows("select descricao from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{"Abate bovino"}}));
+}
+
+TEST_F(DeltaApplication, AFailingSecondEntryLeavesNothingOfTheFirst) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {2, "Desossa"});
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Inserted, {10, "DUPLICADA", 1.0, 1, nullptr});  // key taken
+
+  auto r = post("TIgnora", {{"qLinha", linha}, {"qCaixa", caixa}});
+  EXPECT_EQ(r->status, 500);
+  const std::string message = json::parse(r->body)["error"];
+  EXPECT_EQ(message.rfind("EOCINativeException ", 0), 0u) << message;
+  EXPECT_EQ(r->get_header_value("Content-Type"), "application/json;charset=UTF-8");
+  EXPECT_FALSE(r->reason.empty());
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{1}}));
+}
+
+TEST_F(DeltaApplication, EveryFailingRowIsOneLineOfTheMessage) {
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Modified, {99, "X", 1.0, 1, nullptr},
+         {99, "X", 2.0, 1, nullptr});                                // gone
+  change(caixa, RowState::Inserted, {12, "DUP", 1.0, 1, nullptr});   // key taken
+  change(caixa, RowState::Deleted, {}, {98, "Y", 1.0, 1, nullptr});  // gone
+  change(caixa, RowState::Modified, {11, "A11", 20.0, 1, nullptr}, {11, "A11", 13.0, 1, nullptr});
+
+  auto r = post("TIgnora", {{"qCaixa", caixa}});
+  EXPECT_EQ(r->status, 500);
+  const std::string message = json::parse(r->body)["error"];
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < message.size();) {
+    const auto end = message.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos) << "every line ends with CR LF: " << message;
+    lines.push_back(message.substr(at, end - at));
+    at = end + 2;
+  }
+  ASSERT_EQ(lines.size(), 3u) << message;
+  EXPECT_EQ(lines[0],
+            "EFDException Update command updated [0] instead of [1] record. Possible reasons: "
+            "update table does not have PK or row identifier, record has been changed/deleted by "
+            "another user");
+  EXPECT_EQ(lines[1].rfind("EOCINativeException ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("EFDException Delete command deleted [0] instead of [1] record.", 0),
+            0u);
+  // The good row in the same change set is rolled back with the rest.
+  EXPECT_EQ(rows("select peso from zenda_pcp.teste_caixa where id = 11"),
+            (std::vector<std::vector<Value>>{{13.0}}));
+}
+
+TEST_F(DeltaApplication, EmptyListsAndNamesOutsideTheAcceptedOnesFollowTheModulesRule) {
+  for (const char* module : {"TIgnora", "TRecusa", "TEngole"}) {
+    auto empty = post(module, {});
+    EXPECT_EQ(empty->status, 200) << module;
+    EXPECT_EQ(json::parse(empty->body), json::parse(R"({"result":[]})"));
+  }
+  frame::Table caixa = caixa_changes();
+  caixa.name = "QCAIXA";
+  change(caixa, RowState::Deleted, {}, {10, "A10", 12.5, 1, "Abate"});
+
+  auto ignored = post("TIgnora", {{"QCAIXA", caixa}});  // names compare exactly
+  EXPECT_EQ(ignored->status, 200);
+  auto refused = post("TRecusa", {{"QCAIXA", caixa}});
+  EXPECT_EQ(refused->status, 500);
+  EXPECT_EQ(json::parse(refused->body)["error"], "ApplyChanges: ID de Tabela não encontrado");
+  auto swallowed = post("TEngole", {{"QCAIXA", caixa}});
+  EXPECT_EQ(swallowed->status, 500);
+  EXPECT_EQ(swallowed->reason, "ID de Tabela n%C3%A3o encontrado");
+  EXPECT_EQ(json::parse(swallowed->body), json::parse(R"({"result":[]})"));
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_caixa"),
+            (std::vector<std::vector<Value>>{{3}}));
+}
+
+TEST_F(DeltaApplication, BadChangeSetsFailBeforeAnyStatement) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {5, "Nova"});
+
+  frame::Table unknown_column = caixa_changes();
+  unknown_column.fields.push_back({.name = "SENHA", .type = DataType::Text});
+  change(unknown_column, RowState::Inserted, {30, "C30", 1.0, 1, nullptr, "x"});
+  auto r = post("TIgnora", {{"qLinha", linha}, {"qCaixa", unknown_column}});
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(json::parse(r->body)["error"], "Field 'SENHA' is not a field of qCaixa");
+
+  // A modified row whose original values are missing, as a broken terminal would send it.
+  frame::Table modified = caixa_changes();
+  change(modified, RowState::Modified, {10, "A10", 1.0, 1, nullptr}, {10, "A10", 12.5, 1, nullptr});
+  auto document = frame::table_to_json(modified);
+  for (auto& row : document["FDBS"]["Manager"]["TableList"][0]["RowList"]) row.erase("Original");
+  nlohmann::ordered_json list;
+  list["qLinha"] = frame::encode_table(linha);
+  list["qCaixa"] = frame::base64_encode(frame::zlib_compress(document.dump()));
+  r = client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", list.dump(), "application/json");
+  EXPECT_EQ(r->status, 500);
+  EXPECT_TRUE(json::parse(r->body).contains("error")) << r->body;
+
+  r = client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", R"({"qLinha":"not base64 @@@"})",
+                   "application/json");
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{1}}));
+}
+
+}  // namespace
