@@ -221,6 +221,23 @@ void rewrite_concat(Nodes& v) {
   }
 }
 
+// Oracle divides exactly (7 / 2 = 3.5); SQLite divides two integers as
+// integers. "a / b" becomes "a * 1.0 / b", which keeps the left-to-right
+// order of * and / and makes every quotient a decimal.
+void rewrite_division(Nodes& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i].group || !v[i].is_symbol("/")) continue;
+    Token times = symbol("*");
+    times.space_before = true;
+    Token one;
+    one.kind = TokenKind::Number;
+    one.text = "1.0";
+    one.space_before = true;
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), {leaf(times), leaf(one)});
+    i += 2;
+  }
+}
+
 // --- ORDER BY ----------------------------------------------------------------
 
 bool ends_order_by(const Node& n) {
@@ -703,6 +720,7 @@ void rewrite_tree(Nodes& v, const InlineFunction& inline_function) {
   for (std::size_t k = segs.size(); k-- > 0;) rewrite_outer_join_segment(v, segs[k]);
   rewrite_rownum(v);
   rewrite_null_order(v);
+  rewrite_division(v);
   rewrite_concat(v);
 }
 

@@ -68,6 +68,7 @@ TEST_F(OracleDialectTest, GivesOraclesRows) {
       {"concat-null-as-empty",
        "SELECT 'Cx ' || caixa || '-' || id FROM zenda_pcp.lote ORDER BY id",
        {{"Cx A-1"}, {"Cx B-2"}, {"Cx -3"}}},
+      {"division-is-exact", "SELECT 7 / 2, 2 * 7 / 4, 12 / 4 / 2 FROM DUAL", {{3.5, 3.5, 1.5}}},
       {"concat-only-nulls", "SELECT NULL || '' X FROM DUAL", {{null}}},
       {"concat-precedence-add", "SELECT 1 + 2 || 3 FROM DUAL", {{"33"}}},
       {"concat-precedence-mul", "SELECT 'a' || 2 * 3 FROM DUAL", {{"a6"}}},

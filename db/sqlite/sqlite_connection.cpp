@@ -207,16 +207,8 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) raise_sqlite_error(db_, rc);
   if (stored.empty() || !verify_password(params.password, stored))
     throw Error(Error::Kind::Connect, "ORA-01017: invalid username/password; logon denied", 1017);
-  // WAL is a property of the file, set when it is built; asking again would
-  // wait for a writer of another connection.
-  sqlite3_stmt* mode = nullptr;
-  bool wal = false;
-  if (sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
-      sqlite3_step(mode) == SQLITE_ROW) {
-    wal = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode, 0))) == "wal";
-  }
-  sqlite3_finalize(mode);
-  if (!wal) exec("PRAGMA journal_mode=WAL");
+  // WAL is a property of the file, set when it is built. A log-on never
+  // changes it: that would need every other connection out of the file.
   exec("PRAGMA foreign_keys=ON");
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
