@@ -36,21 +36,22 @@ ChangeApplier::ChangeApplier(db::Connection& connection, const QueryDef& def)
   if (def.has_flags()) {
     for (const auto& f : def.fields) {
       if (f.in_update && (f.base || def.update_non_base_fields))
-        writable_.push_back({f.name, f.type});
-      if (f.in_key) key_.push_back({f.name, f.type});
+        writable_.push_back({f.name, f.type, f.origin});
+      if (f.in_key) key_.push_back({f.name, f.type, f.origin});
     }
     if (key_.empty())
       for (const auto& f : def.fields)
-        if (f.in_where) key_.push_back({f.name, f.type});
+        if (f.in_where) key_.push_back({f.name, f.type, f.origin});
   } else {
     // No flags declared: the update table's own columns are written and its
     // primary key locates the rows.
-    for (const auto& c : connection.table_columns(table_)) writable_.push_back({c.name, c.type});
+    for (const auto& c : connection.table_columns(table_))
+      writable_.push_back({c.name, c.type, {}});
     for (const auto& k : connection.primary_key(table_)) {
       db::DataType type = db::DataType::Unknown;
       for (const auto& c : writable_)
         if (iequal(c.name, k)) type = c.type;
-      key_.push_back({k, type});
+      key_.push_back({k, type, {}});
     }
   }
 }
@@ -111,10 +112,10 @@ std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_
       const db::Value& original = row.original[static_cast<std::size_t>(keys[k].field)];
       where += k == 0 ? " WHERE " : " AND ";
       if (original.is_null()) {
-        where += keys[k].column.name + " IS NULL";
+        where += keys[k].column.column() + " IS NULL";
       } else {
         const std::string p = "K" + std::to_string(k);
-        where += keys[k].column.name + " = :" + p;
+        where += keys[k].column.column() + " = :" + p;
         params[p] = original.converted_to(keys[k].column.type);
       }
     }
@@ -132,7 +133,7 @@ std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_
         std::string names, values;
         for (std::size_t c = 0; c < writable.size(); ++c) {
           const std::string p = "V" + std::to_string(c);
-          names += (c ? ", " : "") + writable[c].column.name;
+          names += (c ? ", " : "") + writable[c].column.column();
           values += (c ? ", :" : ":") + p;
           params[p] = row.current.at(static_cast<std::size_t>(writable[c].field))
                           .converted_to(writable[c].column.type);
@@ -147,7 +148,7 @@ std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_
           const auto f = static_cast<std::size_t>(w.field);
           if (row.current.at(f) == row.original.at(f)) continue;
           const std::string p = "V" + std::to_string(n++);
-          sets += (sets.empty() ? "" : ", ") + w.column.name + " = :" + p;
+          sets += (sets.empty() ? "" : ", ") + w.column.column() + " = :" + p;
           params[p] = row.current[f].converted_to(w.column.type);
         }
         if (sets.empty()) continue;  // nothing written changed

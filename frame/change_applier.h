@@ -42,8 +42,10 @@ class ChangeApplier {
 
  private:
   struct Column {
-    std::string name;  // column of the update table
+    std::string name;  // field of the change set
     db::DataType type;
+    std::string origin;  // column of the update table; empty: the same as name
+    const std::string& column() const { return origin.empty() ? name : origin; }
   };
   struct Located {
     int field;  // index in the change set

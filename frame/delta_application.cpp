@@ -36,6 +36,8 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
           throw Error(policy.unknown_entry_message, ErrorKind::BadArgument);
         continue;
       }
+      if (!match->refused_message.empty())
+        throw Error(match->refused_message, ErrorKind::BadArgument);
       plan.emplace_back(match, &entry.table);
     }
     std::vector<ChangeApplier> appliers;

@@ -27,6 +27,8 @@ struct FieldDef {
   bool in_where = false;   // locates the row when updating
   bool in_update = false;  // written by INSERT and UPDATE
   bool base = true;        // false for columns joined from another table
+  // Column of the update table it is written to, when it differs from name.
+  std::string origin;
 };
 
 struct QueryDef {

@@ -1,0 +1,9 @@
+-- Scale models: the reading routine and where the weight sits in the scale's string.
+CREATE TABLE zenda_pcp.balanca (
+  ID_BALANCA NUMBER(38) NOT NULL,
+  NOME_MODELO_BALANCA VARCHAR2(60),
+  ROTINA VARCHAR2(1),
+  POSICAO_INICIO_PESO NUMBER(10),
+  TAMANHO_PESO NUMBER(10),
+  CASAS_DECIMAIS_PESO NUMBER(10),
+  CONSTRAINT PK_BALANCA PRIMARY KEY (ID_BALANCA));

@@ -1,0 +1,6 @@
+-- The transport permits (GTA) that came with a cattle reception.
+CREATE TABLE zenda_pec.item_recebimento_gado (
+  ID_ITEM_RECEBIMENTO_GADO NUMBER(38) NOT NULL,
+  ID_RECEBIMENTO_GADO NUMBER(38),
+  ID_GTA NUMBER(38),
+  CONSTRAINT PK_ITEM_RECEBIMENTO_GADO PRIMARY KEY (ID_ITEM_RECEBIMENTO_GADO));

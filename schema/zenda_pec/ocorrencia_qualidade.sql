@@ -1,0 +1,8 @@
+-- Quality occurrences an operator can note on a carcass (bruises, abscesses...).
+CREATE TABLE zenda_pec.ocorrencia_qualidade (
+  ID_OCORRENCIA_QUALIDADE NUMBER(38) NOT NULL,
+  CODIGO VARCHAR2(10),
+  DESCRICAO VARCHAR2(60),
+  ID_TIPO_OCORRENCIA NUMBER(38),
+  ATIVO NUMBER(1),
+  CONSTRAINT PK_OCORRENCIA_QUALIDADE PRIMARY KEY (ID_OCORRENCIA_QUALIDADE));

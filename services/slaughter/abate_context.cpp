@@ -1,0 +1,158 @@
+// TAbate: what a slaughter terminal loads before it works — company
+// parameters, its own device settings, pick-list tables, the day's schedule,
+// sequences — and the line and lot it works on, kept in the session.
+#include <cmath>
+
+#include "frame/error.h"
+#include "frame/regional.h"
+#include "frame/sequence_name.h"
+#include "services/slaughter/t_abate.h"
+#include "services/slaughter/t_abate_queries.h"
+
+namespace services {
+
+db::Value TAbate::number(double value) {
+  if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15)
+    return db::Value(static_cast<std::int64_t>(value));
+  return db::Value(value);
+}
+
+db::DateTime TAbate::regional_date(const std::string& text) const {
+  auto date = frame::parse_datetime(text, context_.settings.regional);
+  if (!date)
+    throw frame::Error("'" + text + "' is not a valid date", frame::ErrorKind::BadArgument);
+  return *date;
+}
+
+frame::ResultList TAbate::GetParametros(double empresa_id) {
+  frame::ResultList result;
+  for (frame::Query* q : {&param_calha_, &param_classificacao_}) {
+    q->close();
+    q->set_param("codigo_empresa", number(empresa_id));
+  }
+  result.add("tParamCalha", param_calha_);
+  result.add("tParamClassificacao", param_classificacao_);
+  return result;
+}
+
+frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
+                                                const std::string& terminal,
+                                                std::int64_t item_balanca_id) {
+  frame::Query& q = parametro_terminal_;
+  q.close();
+  if (item_balanca_id != 0) {
+    q.add_condition(" AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA");
+  } else {
+    // The terminal's default scale (or one without the flag); the parameter
+    // stays in the statement so that both forms bind the same names.
+    q.add_condition(" AND NVL(PBI.PADRAO,1)            = 1");
+    q.add_condition(" AND :ITEM_BALANCA = :ITEM_BALANCA");
+  }
+  q.set_param("NOME_ESTACAO", db::Value(terminal));
+  q.set_param("CODIGO_EMPRESA", db::Value(empresa_id));
+  q.set_param("ITEM_BALANCA", db::Value(item_balanca_id));
+  q.open();
+  frame::ResultList result;
+  result.add(q);
+  return result;
+}
+
+frame::ResultList TAbate::GetTabelas() {
+  frame::ResultList result;
+  linha_producao_.close();
+  linha_producao_.set_param("id_linha_producao", number(linha_producao_id_));
+  for (frame::Query* q :
+       {&linha_producao_, &genero_, &destino_, &tipificacao_, &qualidade_, &idade_, &raca_,
+        &camara_, &trilho_, &procedencia_, &banda_, &ocorrencia_qualidade_}) {
+    if (q != &linha_producao_) q->close();
+    result.add(*q);
+  }
+  return result;
+}
+
+frame::ResultList TAbate::GetCamaras() {
+  camara_.close();
+  trilho_.close();
+  frame::ResultList result;
+  result.add(camara_);
+  result.add(trilho_);
+  return result;
+}
+
+frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_abate) {
+  escala_.close();
+  escala_.set_param("codigo_empresa", number(empresa_id));
+  escala_.set_param("data_abate", db::Value(regional_date(data_abate)));
+  frame::ResultList result;
+  result.add(escala_);
+  return result;
+}
+
+frame::ResultList TAbate::GetSequence(const std::string& sequence) {
+  // The name is written into the statement, so only an existing
+  // schema-qualified sequence gets that far.
+  db::Connection& db = connection_.get();
+  const std::string name = frame::checked_sequence_name(db, sequence);
+  const db::ResultSet rs = db.query("SELECT " + name + ".nextval ID FROM DUAL ");
+  frame::ResultList result;
+  result.add(abate::qSequence.name, frame::to_table(abate::qSequence, rs));
+  return result;
+}
+
+frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& sexo) {
+  genero_por_idade_.close();
+  genero_por_idade_.set_param("id_idade", number(id_idade));
+  genero_por_idade_.set_param("sexo", db::Value(sexo));
+  frame::ResultList result;
+  result.add(genero_por_idade_);
+  return result;
+}
+
+frame::ResultList TAbate::GetIdadePorGenero(double id_especie_gado) {
+  idade_por_genero_.close();
+  idade_por_genero_.set_param("id_especie_gado", number(id_especie_gado));
+  frame::ResultList result;
+  result.add(idade_por_genero_);
+  return result;
+}
+
+frame::ResultList TAbate::GetMotivoDesclassificacao(const std::string& ponto_controle) {
+  busca_motivo_.close();
+  busca_motivo_.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
+  busca_motivo_.open();
+  frame::ResultList result;
+  result.add(busca_motivo_);
+  return result;
+}
+
+frame::ResultList TAbate::GetMotivosDesclassificacao() {
+  motivo_.close();
+  frame::ResultList result;
+  result.add(motivo_);
+  return result;
+}
+
+void TAbate::SetLinhaProducao(double linha_producao_id) {
+  linha_producao_.close();
+  linha_producao_.set_param("id_linha_producao", number(linha_producao_id));
+  linha_producao_.open();
+  if (linha_producao_.empty())
+    throw frame::Error("Linha de Produção não encontrada", frame::ErrorKind::NotFound);
+  const auto& regional = context_.settings.regional;
+  const db::Value id = linha_producao_.value("ID_LINHA_PRODUCAO");
+  linha_producao_id_ = id.as_double();
+  frame::SessionData& session = context_.session;
+  session.set("id_linha_producao", frame::format_number(id.as_double(), regional));
+  session.set("codigo_empresa",
+              frame::format_number(linha_producao_.value("CODIGO_EMPRESA").as_double(), regional));
+  session.set("data_abate",
+              frame::format_date(linha_producao_.value("DATA_ABATE").datetime(), regional));
+}
+
+void TAbate::SetEscala(double id_lote_abate) {
+  lote_abate_id_ = id_lote_abate;
+  context_.session.set("id_lote_abate",
+                       frame::format_number(id_lote_abate, context_.settings.regional));
+}
+
+}  // namespace services

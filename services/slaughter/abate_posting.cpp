@@ -1,0 +1,438 @@
+// TAbate: carcass posting. A control point sends the edited carcass record
+// back in a delta list; after storing it the server checks the carcass
+// against its animal's documents and its market destination's rules and
+// records every motive that disqualifies it as an anomaly, all in the one
+// transaction of the delta list.
+#include <optional>
+
+#include "frame/delta_application.h"
+#include "frame/error.h"
+#include "frame/regional.h"
+#include "services/slaughter/t_abate.h"
+#include "services/slaughter/t_abate_queries.h"
+
+namespace services {
+
+namespace {
+
+using db::DataType;
+
+// Species allowed for an age class: the species' gender lists the age, or
+// lists no age at all; 0 (or no value) in either parameter means any.
+const frame::QueryDef qValidaIdadeGenero{
+    .name = "qValidaIdadeGenero",
+    .sql =
+        "SELECT e.ID_ESPECIE_GADO, e.ID_GENERO FROM zenda_pec.especie_gado e\n"
+        " WHERE (NVL(:ID_ESPECIE_GADO,0) = 0 OR e.id_especie_gado = :ID_ESPECIE_GADO)\n"
+        "   AND (NVL(:ID_IDADE,0) = 0\n"
+        "        OR EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+        "                    WHERE gi.id_genero = e.id_genero AND gi.id_idade = :ID_IDADE)\n"
+        "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+        "                        WHERE gi.id_genero = e.id_genero))",
+};
+
+// One carcass with the destination it is bound for now (the lot's, unless
+// the business system downgraded the lot) and the chronology rules of both.
+const frame::QueryDef qBuscaRegistroAbate{
+    .name = "qBuscaRegistroAbate",
+    .sql =
+        "SELECT x.ID_REGISTRO_ABATE, x.SEXO, x.ID_IDADE, x.ID_RACA, x.ID_ESPECIE,\n"
+        "       x.ID_LOTE_ABATE, x.NUMERO_BRINCO, x.ID_DIA, x.CODIGO_EMPRESA,\n"
+        "       x.ID_DESTINO_REBAIXADO, pro.MOTIVO_DESCLASS_CRONOLOGIA, pro.EXIGENCIA_CRONOLOGIA,\n"
+        "       pro.MES_MAXIMO_CRONOLOGIA, pro.MES_MININO_CRONOLOGIA, i.CODIGO_IDADE, "
+        "i.MESES_FIM,\n"
+        "       nvl(rb.MOTIVO_DESCLASS_CRONOLOGIA, pro.MOTIVO_DESCLASS_CRONOLOGIA)"
+        " MOTIVO_CRONOLOGIA_REBAIXADO,\n"
+        "       nvl(rb.EXIGENCIA_CRONOLOGIA, pro.EXIGENCIA_CRONOLOGIA) "
+        "EXIGENCIA_CRONOLOGIA_REBAIX,\n"
+        "       nvl(rb.MES_MAXIMO_CRONOLOGIA, pro.MES_MAXIMO_CRONOLOGIA)"
+        " MES_MAXIMO_CRONOLOGIA_REBAIX,\n"
+        "       nvl(rb.MES_MININO_CRONOLOGIA, pro.MES_MININO_CRONOLOGIA)"
+        " MES_MININO_CRONOLOGIA_REBAIX\n"
+        "  FROM (SELECT r.ID_REGISTRO_ABATE, r.SEXO, r.ID_IDADE, r.ID_RACA, r.ID_ESPECIE,\n"
+        "               r.ID_LOTE_ABATE, r.NUMERO_BRINCO, r.ID_DIA, r.CODIGO_EMPRESA,\n"
+        "               r.ID_DESTINO_ABATE,\n"
+        "               nvl(zenda_pec.pkg_historico_anomalia_dia.retorna_proxima_procedencia(0, 0,"
+        " l.ID_LOTE_ABATE) , l.id_destino_abate) ID_DESTINO_REBAIXADO\n"
+        "          FROM zenda_pec.registro_abate r, zenda_pec.lote_abate l\n"
+        "         WHERE r.id_registro_abate = :id_registro_abate\n"
+        "           AND l.id_lote_abate = r.id_lote_abate) x,\n"
+        "       zenda_pec.destino_abate pro, zenda_pec.destino_abate rb, zenda_pec.idade i\n"
+        " WHERE x.id_destino_abate = pro.id_destino_abate(+)\n"
+        "   AND x.id_destino_rebaixado = rb.id_destino_abate(+)\n"
+        "   AND x.id_idade = i.id_idade(+)",
+};
+
+const frame::QueryDef qMotivoDesclassifica{
+    .name = "qMotivoDesclassifica",
+    .sql =
+        "SELECT dm.DESCLASSIFICA FROM zenda_pec.destino_abate_motivo dm,\n"
+        "       zenda_pec.motivo_desclassificacao m\n"
+        " WHERE m.sigla = dm.sigla_motivo AND dm.sigla_motivo = :sigla_motivo\n"
+        "   AND dm.id_destino_abate = :id_procedencia AND NVL(m.ATIVO,1) = 1",
+};
+
+const frame::QueryDef qBuscaIdade{
+    .name = "qBuscaIdade",
+    .sql =
+        "SELECT I.ID_IDADE, I.MESES_INICIO, I.MESES_FIM, I.CODIGO_IDADE FROM zenda_pec.idade I\n"
+        " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE",
+};
+
+// Carcasses of each sex registered for a lot, against the heads received.
+const frame::QueryDef qFaixaAnimaisAbatidos{
+    .name = "qFaixaAnimaisAbatidos",
+    .sql =
+        "SELECT (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
+        "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'M') QTD_MACHO,\n"
+        "       (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
+        "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'F') QTD_FEMEA,\n"
+        "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
+        "               zenda_pec.especie_gado e\n"
+        "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
+        "c.id_especie_gado\n"
+        "           AND e.sexo = 'M') QTDE_MACHO_RECEBIMENTO,\n"
+        "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
+        "               zenda_pec.especie_gado e\n"
+        "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
+        "c.id_especie_gado\n"
+        "           AND e.sexo = 'F') QTDE_FEMEA_RECEBIMENTO\n"
+        "  FROM DUAL",
+};
+
+// DIA documents on the permits of a lot (through its pens or named on the permit).
+const frame::QueryDef qGta{
+    .name = "qGta",
+    .sql =
+        "SELECT COUNT(*) QUANTIDADE_DIA FROM zenda_pec.dia D, zenda_pec.gta G\n"
+        " WHERE D.ID_GTA = G.ID_GTA\n"
+        "   AND (G.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+        "        OR G.ID_GTA IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
+        "                               zenda_pec.item_recebimento_gado IR\n"
+        "                         WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+        "                           AND IR.ID_RECEBIMENTO_GADO = LC.ID_RECEBIMENTO_GADO))",
+};
+
+// Motives the business system registered against the animal's permit or DIA
+// that disqualify for the destination.
+const frame::QueryDef qDesclassificacao{
+    .name = "qDesclassificacao",
+    .sql =
+        "SELECT DISTINCT x.MOTIVO\n"
+        "  FROM (SELECT hg.MOTIVO_DESCLASSIFICACAO MOTIVO\n"
+        "          FROM zenda_pec.historico_anomalia_gta hg, zenda_pec.gta g, zenda_pec.dia d\n"
+        "         WHERE hg.id_gta = g.id_gta AND g.desclassificado = 1\n"
+        "           AND d.id_gta = g.id_gta AND d.numero_dia = :DIA\n"
+        "           AND (g.id_lote_abate = :ID_LOTE_ABATE\n"
+        "                OR g.id_gta IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
+        "                                       zenda_pec.item_recebimento_gado IR\n"
+        "                                 WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+        "                                   AND IR.ID_RECEBIMENTO_GADO = "
+        "LC.ID_RECEBIMENTO_GADO))\n"
+        "        UNION\n"
+        "        SELECT hd.MOTIVO_DESCLASSIFICACAO\n"
+        "          FROM zenda_pec.historico_anomalia_dia hd, zenda_pec.dia d\n"
+        "         WHERE hd.id_dia = d.id_dia AND d.desclassificado = 1 AND d.id_dia = :DIA) x,\n"
+        "       zenda_pec.destino_abate_motivo dm\n"
+        " WHERE dm.sigla_motivo = x.MOTIVO AND dm.id_destino_abate = :ID_DESTINO_ABATE\n"
+        "   AND dm.desclassifica = 1\n"
+        " ORDER BY x.MOTIVO",
+};
+
+const char* const kEntryNotAvailable = "ApplyChanges: %s ainda não disponível neste servidor";
+
+// The values of the change set's first row that has them.
+class FirstRow {
+ public:
+  explicit FirstRow(const frame::Table& t) : table_(t) {
+    for (const auto& row : t.rows)
+      if (!row.current.empty()) {
+        row_ = &row;
+        break;
+      }
+  }
+  db::Value operator[](const char* field) const {
+    const int i = table_.field_index(field);
+    if (!row_ || i < 0) return db::Value();
+    return row_->current[static_cast<std::size_t>(i)];
+  }
+
+ private:
+  const frame::Table& table_;
+  const frame::Row* row_ = nullptr;
+};
+
+std::string text_of(const db::Value& v) {
+  return v.is_null() ? std::string() : v.as_text();
+}
+double number_of(const db::Value& v) {
+  return v.is_null() ? 0.0 : v.as_double();
+}
+// Ids compare as numbers whatever type the terminal or the driver gave them.
+bool same_number(const db::Value& a, const db::Value& b) {
+  if (a.is_null() || b.is_null()) return a.is_null() && b.is_null();
+  return a.as_double() == b.as_double();
+}
+
+}  // namespace
+
+// The checks of one posted carcass, over the module's connection inside the
+// delta list's transaction.
+class CarcassChecks {
+ public:
+  CarcassChecks(frame::ModuleConnection& connection, frame::Query& param_calha,
+                frame::Query& verifica_dia)
+      : connection_(connection),
+        param_calha_(param_calha),
+        verifica_dia_(verifica_dia),
+        snapshot_(qBuscaRegistroAbate, connection),
+        motivo_(qMotivoDesclassifica, connection),
+        idade_(qBuscaIdade, connection),
+        faixa_(qFaixaAnimaisAbatidos, connection),
+        gta_(qGta, connection),
+        desclassificacao_(qDesclassificacao, connection),
+        genero_(qValidaIdadeGenero, connection) {}
+
+  void check_gender(const FirstRow& row) {
+    genero_.close();
+    genero_.set_param("ID_ESPECIE_GADO", row["ID_ESPECIE"]);
+    genero_.set_param("ID_IDADE", row["ID_IDADE"]);
+    genero_.open();
+    if (genero_.empty())
+      throw frame::Error("Gênero ( " + text_of(row["ID_ESPECIE"]) + ") não permitido para idade (" +
+                         text_of(row["ID_IDADE"]) + "), verifique o cadastro de Gênero!");
+  }
+
+  void open_snapshot(const db::Value& id) {
+    snapshot_.close();
+    snapshot_.set_param("id_registro_abate", id);
+    snapshot_.open();
+  }
+  db::Value snap(const char* field) const { return snapshot_.value(field); }
+
+  void chronology_point(const db::Value& previous_age, const db::Value& posted_age) {
+    const db::Value id = snap("ID_REGISTRO_ABATE");
+    open_parameters();
+    std::string motive;
+    const std::string rebaixado = text_of(snap("MOTIVO_CRONOLOGIA_REBAIXADO"));
+    if (text_of(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CRO" &&
+        number_of(snap("EXIGENCIA_CRONOLOGIA_REBAIX")) == 1 && !rebaixado.empty()) {
+      const double months = number_of(snap("MESES_FIM"));
+      if (months < number_of(snap("MES_MININO_CRONOLOGIA_REBAIX")) ||
+          months > number_of(snap("MES_MAXIMO_CRONOLOGIA_REBAIX")))
+        motive = rebaixado;
+    }
+    if (number_of(snap("ID_DIA")) != 0) {
+      delete_motive(id, "I#D.I.A.");
+      if (disqualifies("I#D.I.A.")) {
+        open_dia();
+        if (!age_passes()) record("I#D.I.A.", "CRO");
+      }
+    }
+    if (!same_number(posted_age, previous_age)) {
+      db().execute(
+          "DELETE FROM ZENDA_PEC.HISTORICO_ANOMALIA WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE\n"
+          "   AND MOTIVO_DESCLASSIFICACAO IN (SELECT d.motivo_desclass_cronologia\n"
+          "          FROM zenda_pec.destino_abate d\n"
+          "         WHERE d.exigencia_cronologia = 1 AND d.ativo = 1)\n"
+          "   AND NVL(PONTO_CONTROLE, 'CRO' ) = 'CRO'",
+          {{"ID_REGISTRO_ABATE", id}});
+    }
+    if (!motive.empty() && disqualifies(motive)) {
+      delete_motive(id, motive);
+      record(motive, "CRO");
+    }
+  }
+
+  void rail_point() {
+    const std::string tag = text_of(snap("NUMERO_BRINCO"));
+    const db::Value lot = snap("ID_LOTE_ABATE");
+    if (tag == "SB" || tag == "SB-EX") return;
+    if (tag == "NR") {
+      if (disqualifies("SB")) {
+        gta_.close();
+        gta_.set_param("ID_LOTE_ABATE", lot);
+        gta_.open();
+        if (number_of(gta_.value("QUANTIDADE_DIA")) > 0) record("SB", "CAL");
+      }
+      return;
+    }
+    if (number_of(snap("ID_DESTINO_REBAIXADO")) != 0) {
+      open_dia();
+      if (!verifica_dia_.empty()) {
+        if (text_of(snap("SEXO")) != text_of(verifica_dia_.value("SEXO")))
+          record("S#D.I.A.", "CAL");
+        if (disqualifies("I#D.I.A.")) {
+          open_parameters();
+          if (!age_passes()) record("I#D.I.A.", "CAL");
+        }
+        if (!same_number(snap("ID_RACA"), verifica_dia_.value("ID_RACA")))
+          record("R#D.I.A.", "CAL");
+        open_parameters();
+        open_age();
+        const std::string chrono = text_of(snap("MOTIVO_DESCLASS_CRONOLOGIA"));
+        if (text_of(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CAL" &&
+            number_of(snap("EXIGENCIA_CRONOLOGIA")) == 1 && !chrono.empty() &&
+            number_of(snap("MES_MAXIMO_CRONOLOGIA")) <= number_of(idade_.value("MESES_INICIO")))
+          record(chrono, "CAL");
+      } else {
+        record("B#D.I.A.", "CAL");
+        if (disqualifies("S#RECEB")) {
+          faixa_.close();
+          faixa_.set_param("ID_LOTE_ABATE", lot);
+          faixa_.open();
+          const std::string sex = text_of(snap("SEXO"));
+          if ((sex == "M" && number_of(faixa_.value("QTDE_MACHO_RECEBIMENTO")) <
+                                 number_of(faixa_.value("QTD_MACHO")) + 1) ||
+              (sex == "F" && number_of(faixa_.value("QTDE_FEMEA_RECEBIMENTO")) <
+                                 number_of(faixa_.value("QTD_FEMEA")) + 1))
+            record("S#RECEB", "CAL");
+        }
+      }
+    }
+    desclassificacao_.close();
+    desclassificacao_.set_param("DIA", snap("ID_DIA"));
+    desclassificacao_.set_param("ID_DESTINO_ABATE", snap("ID_DESTINO_REBAIXADO"));
+    desclassificacao_.set_param("ID_LOTE_ABATE", lot);
+    desclassificacao_.open();
+    const frame::Table motives = desclassificacao_.table();
+    for (const auto& row : motives.rows) record(text_of(row.current.at(0)), "CAL");
+  }
+
+  // Records (motive, "AB", point) when the motive disqualifies for the
+  // carcass's current destination.
+  void record(const std::string& motive, const std::string& point) {
+    if (disqualifies(motive)) record_anomaly(db(), snap("ID_REGISTRO_ABATE"), motive, "AB", point);
+  }
+
+  // One anomaly per carcass, point, motive and half.
+  static void record_anomaly(db::Connection& db, const db::Value& id, const std::string& motive,
+                             const std::string& band, const std::string& point) {
+    const db::Params key{{"ID", id}, {"MOTIVO", motive}, {"BANDA", band}, {"PONTO", point}};
+    const db::ResultSet existing = db.query(
+        "SELECT 1 FROM zenda_pec.historico_anomalia WHERE id_registro_abate = :ID\n"
+        "   AND motivo_desclassificacao = :MOTIVO AND banda = :BANDA AND ponto_controle = :PONTO",
+        key);
+    if (!existing.rows.empty()) return;
+    db.execute(
+        "INSERT INTO zenda_pec.historico_anomalia (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE,\n"
+        "       RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA)\n"
+        "VALUES (zenda_pec.sq_historico_anomalia.NEXTVAL, :ID, 'NE', :MOTIVO, :PONTO, :BANDA)",
+        key);
+  }
+
+ private:
+  db::Connection& db() { return connection_.get(); }
+
+  bool disqualifies(const std::string& motive) {
+    motivo_.close();
+    motivo_.set_param("sigla_motivo", db::Value(motive));
+    motivo_.set_param("id_procedencia", snap("ID_DESTINO_REBAIXADO"));
+    motivo_.open();
+    return number_of(motivo_.value("DESCLASSIFICA")) == 1;
+  }
+  void delete_motive(const db::Value& id, const std::string& motive) {
+    db().execute(
+        "DELETE FROM ZENDA_PEC.HISTORICO_ANOMALIA  WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE    "
+        "AND MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO",
+        {{"ID_REGISTRO_ABATE", id}, {"MOTIVO_DESCLASSIFICACAO", db::Value(motive)}});
+  }
+  void open_parameters() {
+    param_calha_.close();
+    param_calha_.set_param("codigo_empresa", snap("CODIGO_EMPRESA"));
+    param_calha_.open();
+  }
+  void open_dia() {
+    const std::string tag = text_of(snap("NUMERO_BRINCO"));
+    verifica_dia_.close();
+    verifica_dia_.set_param("DIA", tag.empty() ? db::Value() : db::Value(tag));
+    verifica_dia_.set_param("LOTE", snap("ID_LOTE_ABATE"));
+    verifica_dia_.open();
+  }
+  void open_age() {
+    idade_.close();
+    idade_.set_param("MES", db::Value(0));
+    const std::string code = text_of(snap("CODIGO_IDADE"));
+    idade_.set_param("CODIGO_IDADE", code.empty() ? db::Value() : db::Value(code));
+    idade_.open();
+  }
+  // The DIA's age against the carcass's age class: within the class's months
+  // widened by the company's tolerance, or the very class when no tolerance
+  // is used. Needs the parameters and the DIA open.
+  bool age_passes() {
+    open_age();
+    if (number_of(param_calha_.value("UTILIZA_TOLERANCIA_DESCL_IDADE")) != 0) {
+      const double months = number_of(verifica_dia_.value("IDADE_MESES"));
+      const double tolerance = number_of(param_calha_.value("TOLERANCIA_MES"));
+      return !(months < number_of(idade_.value("MESES_INICIO")) - tolerance ||
+               months > number_of(idade_.value("MESES_FIM")) + tolerance);
+    }
+    return same_number(snap("ID_IDADE"), idade_.value("ID_IDADE"));
+  }
+
+  frame::ModuleConnection& connection_;
+  frame::Query& param_calha_;
+  frame::Query& verifica_dia_;
+  frame::Query snapshot_;
+  frame::Query motivo_;
+  frame::Query idade_;
+  frame::Query faixa_;
+  frame::Query gta_;
+  frame::Query desclassificacao_;
+  frame::Query genero_;
+};
+
+void TAbate::ApplyChanges(const frame::Argument& delta_list, frame::CallContext& call) {
+  CarcassChecks checks(connection_, param_calha_, verifica_dia_);
+  std::optional<db::Value> previous_age;
+
+  auto refused = [](const char* name) {
+    frame::DeltaEntry e{.name = name, .query = &abate::qRegistroAbate};
+    std::string message = kEntryNotAvailable;
+    message.replace(message.find("%s"), 2, name);
+    e.refused_message = message;
+    return e;
+  };
+  frame::DeltaEntry registro{
+      .name = "tRegistroAbate",
+      .query = &abate::qRegistroAbate,
+      .before =
+          [&](db::Connection&, const frame::Table& t, frame::CallContext&) {
+            const FirstRow row(t);
+            checks.check_gender(row);
+            previous_age.reset();
+            if (text_of(row["ULTIMO_PONTO_ATUALIZADO"]) == "CRO") {
+              checks.open_snapshot(row["ID_REGISTRO_ABATE"]);
+              previous_age = checks.snap("ID_IDADE");
+            }
+          },
+      .after =
+          [&](db::Connection&, const frame::Table& t, frame::CallContext&) {
+            const FirstRow row(t);
+            const std::string point = text_of(row["ULTIMO_PONTO_ATUALIZADO"]);
+            if (point == "CRO") {
+              // The checks judge the carcass as it was before this posting.
+              checks.chronology_point(previous_age.value_or(db::Value()), row["ID_IDADE"]);
+            } else if (point == "CAL") {
+              checks.open_snapshot(row["ID_REGISTRO_ABATE"]);
+              checks.rail_point();
+            }
+          },
+  };
+  const std::vector<frame::DeltaEntry> accepted = {
+      refused("tPlanoCamara"),
+      refused("tEntradaCamara"),
+      refused("tSaidaCamara"),
+      registro,
+      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia",
+                        .query = &abate::qRegistroAbteOcorrencia},
+      refused("tQuebraPesoAbate"),
+      refused("tQuebraPesoEtiqueta"),
+      refused("tQuebraFrioAbate"),
+  };
+  frame::apply_delta_list(connection_, delta_list, accepted,
+                          frame::DeltaPolicy{.unknown_entry_message = "", .raise_again = true},
+                          call);
+}
+
+}  // namespace services
