@@ -12,6 +12,7 @@
 #include "db/error.h"
 #include "db/password_hash.h"
 #include "db/sqlite/oracle_dialect.h"
+#include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/sequence_store.h"
 #include "db/sqlite/sql_tokenizer.h"
 
@@ -285,6 +286,9 @@ void build_database(const std::string& path, const std::string& schema_dir,
     throw Error(Error::Kind::Database, "Cannot create " + path + ": " + msg);
   }
   try {
+    // Seed rows in schema files call the Oracle functions (TRUNC(SYSDATE) for
+    // a day): without them SQLite's own TRUNC would store other day numbers.
+    sqlite::register_oracle_functions(db);
     Loader loader(db, path, options);
     loader.exec("PRAGMA journal_mode=WAL", "database");
     loader.exec("BEGIN", "database");
