@@ -8,7 +8,7 @@ bash scripts/bootstrap.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVOS_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" --target tarvos -j"$(nproc)"
-cd "$BUILD_DIR"
+cd "$BUILD_DIR/host"
 PORT=${PORT:-8080}
 if [ ! -f demo-plant.db ]; then
   ./tarvos --create-demo-db demo-plant.db
