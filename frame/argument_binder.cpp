@@ -19,15 +19,6 @@ namespace {
               ErrorKind::BadArgument);
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // A number in JSON's grammar: point as decimal separator, whatever the
 // server's regional settings say.
 bool parse_json_number(std::string_view text, double& out) {
@@ -71,22 +62,22 @@ Argument decode_text(std::string_view text, ParamType type) {
     case ParamType::String:
       return Argument(std::string(text));
     case ParamType::Double: {
-      if (iequals(text, "true")) return Argument(1.0);
-      if (iequals(text, "false")) return Argument(0.0);
+      if (names_equal(text, "true")) return Argument(1.0);
+      if (names_equal(text, "false")) return Argument(0.0);
       double d = 0;
       if (!parse_json_number(text, d)) cannot_convert(text, type);
       return Argument(d);
     }
     case ParamType::Integer: {
-      if (iequals(text, "true")) return Argument(std::int64_t{1});
-      if (iequals(text, "false")) return Argument(std::int64_t{0});
+      if (names_equal(text, "true")) return Argument(std::int64_t{1});
+      if (names_equal(text, "false")) return Argument(std::int64_t{0});
       std::int64_t i = 0;
       if (!parse_integer(text, i)) cannot_convert(text, type);
       return Argument(i);
     }
     case ParamType::Boolean: {
-      if (iequals(text, "true")) return Argument(true);
-      if (iequals(text, "false")) return Argument(false);
+      if (names_equal(text, "true")) return Argument(true);
+      if (names_equal(text, "false")) return Argument(false);
       double d = 0;
       if (!parse_json_number(text, d)) cannot_convert(text, type);
       return Argument(d != 0);

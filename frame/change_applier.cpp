@@ -8,10 +8,6 @@ namespace frame {
 
 namespace {
 
-bool iequal(std::string_view a, std::string_view b) {
-  return !db::CaseInsensitiveLess{}(a, b) && !db::CaseInsensitiveLess{}(b, a);
-}
-
 std::string affected_message(const char* command, const char* verb, std::int64_t count) {
   return std::string(command) + " command " + verb + " [" + std::to_string(count) +
          "] instead of [1] record. Possible reasons: update table does not have PK or row "
@@ -50,7 +46,7 @@ ChangeApplier::ChangeApplier(db::Connection& connection, const QueryDef& def)
     for (const auto& k : connection.primary_key(table_)) {
       db::DataType type = db::DataType::Unknown;
       for (const auto& c : writable_)
-        if (iequal(c.name, k)) type = c.type;
+        if (names_equal(c.name, k)) type = c.type;
       key_.push_back({k, type, {}});
     }
   }
@@ -70,7 +66,7 @@ void ChangeApplier::validate(const Table& changes) const {
   if (!def_.fields.empty()) {
     for (const auto& f : changes.fields) {
       bool known = false;
-      for (const auto& d : def_.fields) known = known || iequal(d.name, f.name);
+      for (const auto& d : def_.fields) known = known || names_equal(d.name, f.name);
       if (!known)
         throw Error("Field '" + f.name + "' is not a field of " + def_.name,
                     ErrorKind::BadArgument);

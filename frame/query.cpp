@@ -10,14 +10,6 @@
 
 namespace frame {
 
-namespace {
-
-bool iequal(std::string_view a, std::string_view b) {
-  return !db::CaseInsensitiveLess{}(a, b) && !db::CaseInsensitiveLess{}(b, a);
-}
-
-}  // namespace
-
 bool QueryDef::has_flags() const {
   for (const auto& f : fields)
     if (f.in_key || f.in_where || f.in_update) return true;
@@ -170,7 +162,7 @@ Table to_table(const QueryDef& def, const db::ResultSet& result) {
       table.fields.push_back(std::move(f));
       int found = -1;
       for (std::size_t i = 0; i < result.columns.size(); ++i)
-        if (iequal(result.columns[i].name, d.name)) found = static_cast<int>(i);
+        if (names_equal(result.columns[i].name, d.name)) found = static_cast<int>(i);
       if (found < 0)
         throw Error("Field '" + d.name + "' not found in the result of " + def.name,
                     ErrorKind::Internal);

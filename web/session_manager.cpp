@@ -52,21 +52,10 @@ std::shared_ptr<Session> SessionManager::create() {
 
 void SessionManager::register_session(const std::shared_ptr<Session>& session) {
   session->last_used_ = Clock::now();
-  std::vector<std::shared_ptr<Session>> expired;
-  {
-    std::lock_guard lock(mutex_);
-    // Opening sessions is rare next to calls: sweep the idle ones here.
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-      if (Clock::now() - it->second->last_used_ > idle_timeout_) {
-        expired.push_back(std::move(it->second));
-        it = sessions_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    sessions_.emplace(session->id(), session);
-  }
-  // The expired ones are freed here, outside the lock.
+  // Opening sessions is rare next to calls: sweep the idle ones here.
+  end_expired();
+  std::lock_guard lock(mutex_);
+  sessions_.emplace(session->id(), session);
 }
 
 std::shared_ptr<Session> SessionManager::find(const std::string& id) {
