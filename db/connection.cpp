@@ -28,6 +28,16 @@ std::string Directory::resolve(std::string_view alias) const {
   return path.string();
 }
 
+void Connection::rollback_all() noexcept {
+  while (in_transaction()) {
+    try {
+      rollback();
+    } catch (...) {
+      return;
+    }
+  }
+}
+
 std::unique_ptr<Connection> connect(const ConnectParams& params, const Directory& directory) {
   return sqlite::open_connection(directory.resolve(params.alias), params);
 }

@@ -17,11 +17,11 @@ namespace db {
 
 // Column of a result set as the driver declares it.
 struct Column {
-  std::string name;            // as the statement names it, upper case for plain columns
+  std::string name;  // as the statement names it, upper case for plain columns
   DataType type = DataType::Unknown;
-  int size = 0;                // characters for text, digits for numbers (0 when unknown)
+  int size = 0;  // characters for text, digits for numbers (0 when unknown)
   int scale = 0;
-  std::string origin_table;    // schema-qualified table the column comes from, if any
+  std::string origin_table;  // schema-qualified table the column comes from, if any
   std::string origin_column;
 };
 
@@ -51,7 +51,7 @@ struct ResultSet {
 };
 
 struct ConnectParams {
-  std::string alias;     // database alias; resolved to a file by the driver's directory
+  std::string alias;  // database alias; resolved to a file by the driver's directory
   std::string user;
   std::string password;  // never logged
 };
@@ -81,6 +81,9 @@ class Connection {
   virtual void commit() = 0;
   virtual void rollback() = 0;
   virtual bool in_transaction() const = 0;
+  // After a failure: rolls back every open level (save points and the
+  // transaction); never throws.
+  void rollback_all() noexcept;
 
   // The database user this connection works as, as the database spells it.
   virtual std::string user_name() const = 0;

@@ -167,4 +167,9 @@ std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_
   return failures;
 }
 
+void apply_cached_updates(db::Connection& connection, const QueryDef& def, const Table& rows) {
+  const auto failures = ChangeApplier(connection, def).apply(rows, /*stop_at_first=*/true);
+  if (!failures.empty()) throw Error(failures.front().message, ErrorKind::Database);
+}
+
 }  // namespace frame

@@ -61,4 +61,10 @@ class ChangeApplier {
   std::vector<Column> key_;
 };
 
+// A query's cached rows applied on their own, outside ApplyChanges (a module
+// that appends a row and stores it at once). The apply stops at the first row
+// that fails and raises that row's message, so the caller's transaction can
+// be rolled back with the database's own words.
+void apply_cached_updates(db::Connection& connection, const QueryDef& def, const Table& rows);
+
 }  // namespace frame

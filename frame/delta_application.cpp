@@ -58,15 +58,7 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
     }
     connection->commit();
   } catch (const std::exception& e) {
-    if (connection) {
-      while (connection->in_transaction()) {
-        try {
-          connection->rollback();
-        } catch (const std::exception&) {
-          break;
-        }
-      }
-    }
+    if (connection) connection->rollback_all();
     call.set_status(500);
     call.set_reason(e.what());
     call.set_content_type("application/json;charset=UTF-8");

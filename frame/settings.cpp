@@ -22,6 +22,7 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   const int depth = ini.get_int("Limits", "MaxJsonDepth", s.limits.max_json_depth);
   if (depth > 0) s.limits.max_json_depth = depth;
   s.cups_server = ini.get("Printing", "CupsServer");
+  s.config_file = ini.path();
   return s;
 }
 

@@ -35,6 +35,9 @@ struct ServerSettings {
   // The CUPS server holding the label printers: a socket path or
   // "host[:port]"; empty for the system's own.
   std::string cups_server;
+  // The settings file itself (config.ini beside the module file), for the
+  // values read anew at each use: the database alias of a session or login.
+  std::string config_file;
 
   // Reads sections "Regional", "Databases", "Security" and "Limits"; relative
   // database paths are taken from base_dir (the directory of config.ini).

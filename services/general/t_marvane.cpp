@@ -7,6 +7,7 @@
 #include "frame/print_server_relay.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
+#include "services/general/t_marvane_queries.h"
 
 namespace services {
 
@@ -17,7 +18,11 @@ using frame::Result;
 using frame::ResultType;
 
 TMarvane::TMarvane(frame::ModuleContext& context)
-    : context_(context), connection_(context.session, context.settings) {}
+    : context_(context),
+      connection_(context.session, context.settings),
+      empresa_(marvane::qEmpresa, connection_),
+      notificacao_(marvane::tNotificacao, connection_),
+      notificacao_anexo_(marvane::tNotificacaoAnexo, connection_) {}
 
 double TMarvane::NextVal(const std::string& sequence_name) {
   db::Connection& db = connection_.get();
@@ -76,6 +81,38 @@ frame::ServerClass TMarvane::server_class() {
       .factory = [](frame::ModuleContext& c) { return std::make_unique<TMarvane>(c); },
       .methods =
           {
+              frame::method<TMarvane>(
+                  "LoginMarvane",
+                  {{"Username", ParamType::String}, {"Password", ParamType::String}},
+                  ResultType::None,
+                  [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
+                    m.LoginMarvane(a[0].text(), a[1].text());
+                    return {};
+                  }),
+              frame::method<TMarvane>("LoginMarvaneDesktop",
+                                      {{"Username", ParamType::String},
+                                       {"Password", ParamType::String},
+                                       {"Database", ParamType::String}},
+                                      ResultType::None,
+                                      [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
+                                        m.LoginMarvaneDesktop(a[0].text(), a[1].text(),
+                                                              a[2].text());
+                                        return {};
+                                      }),
+              frame::method<TMarvane>("GetEmpresa", {}, ResultType::ResultList,
+                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
+                                        return m.GetEmpresa();
+                                      }),
+              frame::method<TMarvane>("Empresas", {}, ResultType::Json,
+                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
+                                        return Result::json(m.Empresas());
+                                      }),
+              frame::method<TMarvane>("SetEmpresa", {{"CodigoEmpresa", ParamType::String}},
+                                      ResultType::None,
+                                      [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
+                                        m.SetEmpresa(a[0].text());
+                                        return {};
+                                      }),
               frame::method<TMarvane>("NextVal", {{"SequenceName", ParamType::String}},
                                       ResultType::Double,
                                       [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
@@ -93,6 +130,11 @@ frame::ServerClass TMarvane::server_class() {
                   "DoPrintServer", {{"JSONPrint", ParamType::JsonObject}}, ResultType::String,
                   [](TMarvane& m, const Arguments& a, CallContext& c) -> Result {
                     return m.DoPrintServer(a[0], c);
+                  }),
+              frame::method<TMarvane>(
+                  "updateNotificacao", {{"mensagem", ParamType::JsonObject}}, ResultType::Json,
+                  [](TMarvane& m, const Arguments& a, CallContext& c) -> Result {
+                    return Result::json(m.updateNotificacao(a[0], c));
                   }),
           },
   };

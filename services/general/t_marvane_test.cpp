@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "frame/label_printer.h"
+#include "services/general/marvane_test_fixture.h"
 #include "services/registry.h"
 #include "tests/support/cups_daemon.h"
 #include "tests/support/test_database.h"
@@ -13,12 +14,8 @@
 
 namespace {
 
+using marvane_test::config_for;
 using nlohmann::json;
-
-std::string config_for(const test_support::TestDatabase& database, const std::string& extra = "") {
-  return "[Server]\nDatabase=" + std::string(test_support::kTestAlias) + "\n[Databases]\n" +
-         test_support::kTestAlias + "=" + database.path() + "\n" + extra;
-}
 
 class TMarvaneUtilities : public ::testing::Test {
  protected:

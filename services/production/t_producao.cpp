@@ -3,7 +3,10 @@
 
 namespace services {
 
-TProducao::TProducao(frame::ModuleContext& context) : context_(context) {}
+TProducao::TProducao(frame::ModuleContext& context)
+    : context_(context), connection_(context.session, context.settings) {
+  connection_.get();
+}
 
 frame::ServerClass TProducao::server_class() {
   return frame::ServerClass{

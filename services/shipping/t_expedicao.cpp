@@ -3,7 +3,19 @@
 
 namespace services {
 
-TExpedicao::TExpedicao(frame::ModuleContext& context) : context_(context) {}
+TExpedicao::TExpedicao(frame::ModuleContext& context)
+    : context_(context), connection_(context.session, context.settings) {}
+
+db::Connection& TExpedicao::connection(frame::CallContext& call) {
+  try {
+    return connection_.get();
+  } catch (const std::exception& e) {
+    call.set_status(500);
+    call.set_reason(e.what());
+    call.set_content_type("application/json");
+    throw;
+  }
+}
 
 frame::ServerClass TExpedicao::server_class() {
   return frame::ServerClass{

@@ -1,0 +1,73 @@
+// TMarvane: login and the company context of a session.
+#include <nlohmann/json.hpp>
+
+#include "frame/ini_file.h"
+#include "services/general/t_marvane.h"
+#include "services/general/t_marvane_queries.h"
+
+namespace services {
+
+void TMarvane::login(const std::string& database, const std::string& username,
+                     const std::string& password) {
+  // Stored before the reconnect: a refused pair stays in the session, so the
+  // first connects of the other modules fail the same way until a good login.
+  context_.session.set("database", database);
+  context_.session.set("username", username);
+  context_.session.set("password", password);
+  connection_.reconnect();
+}
+
+void TMarvane::LoginMarvane(const std::string& username, const std::string& password) {
+  // The alias comes from the settings file beside the module, read anew, as
+  // at session opening (never from whatever directory the process runs in).
+  const frame::IniFile settings(context_.settings.config_file);
+  login(settings.get("Server", "Database"), username, password);
+}
+
+void TMarvane::LoginMarvaneDesktop(const std::string& username, const std::string& password,
+                                   const std::string& database) {
+  login(database, username, password);
+}
+
+frame::ResultList TMarvane::GetEmpresa() {
+  empresa_.close();
+  frame::ResultList list;
+  list.add(empresa_);
+  return list;
+}
+
+nlohmann::ordered_json TMarvane::Empresas() {
+  empresa_.close();
+  empresa_.open();
+  const frame::Table& table = empresa_.table();
+  auto companies = nlohmann::ordered_json::array();
+  for (const auto& row : table.rows) {
+    nlohmann::ordered_json company = nlohmann::ordered_json::object();
+    for (std::size_t c = 0; c < table.fields.size(); ++c) {
+      const frame::Field& field = table.fields[c];
+      std::string member = field.name;
+      for (char& ch : member) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const db::Value& value = row.current[c];
+      if (field.type == db::DataType::Text)
+        company[member] = value.is_null() ? std::string() : value.as_text();
+      else if (value.is_null())
+        company[member] = nullptr;
+      else if (value.is_integer())
+        company[member] = value.integer();
+      else if (const double d = value.as_double();
+               d == static_cast<double>(static_cast<std::int64_t>(d)))
+        company[member] = static_cast<std::int64_t>(d);  // a whole number stays whole
+      else
+        company[member] = d;
+    }
+    companies.push_back(std::move(company));
+  }
+  empresa_.close();
+  return companies;
+}
+
+void TMarvane::SetEmpresa(const std::string& codigo_empresa) {
+  context_.session.set("codigo_empresa", codigo_empresa);
+}
+
+}  // namespace services

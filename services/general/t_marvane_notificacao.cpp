@@ -1,0 +1,149 @@
+// TMarvane: the notification queue. A terminal posts one notification as a
+// JSON object; it is stored as a queue row marked not sent (and an attachment
+// row when a file comes with it) in one transaction, for the sender outside
+// this server to deliver.
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+
+#include "frame/base64.h"
+#include "frame/change_applier.h"
+#include "frame/error.h"
+#include "frame/regional.h"
+#include "services/general/t_marvane.h"
+#include "services/general/t_marvane_queries.h"
+
+namespace services {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// "yyyy-mm-dd hh:nn:ss", read by position.
+db::DateTime date_time_of(const std::string& text) {
+  const auto digits = [&](std::size_t at, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+      if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+        throw frame::Error("'" + text + "' is not a valid date and time (yyyy-mm-dd hh:nn:ss)",
+                           frame::ErrorKind::BadArgument);
+      n = n * 10 + (text[i] - '0');
+    }
+    return n;
+  };
+  const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
+  const int hour = digits(11, 2), minute = digits(14, 2), second = digits(17, 2);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+    throw frame::Error("'" + text + "' is not a valid date and time (yyyy-mm-dd hh:nn:ss)",
+                       frame::ErrorKind::BadArgument);
+  return db::DateTime::from_parts(year, month, day, hour, minute, second);
+}
+
+// The value of one column from the member of the same name in lower case.
+// Number columns require a JSON number (the JSON library's type error
+// otherwise); text columns take the text of any value.
+db::Value column_value(const frame::FieldDef& field, const ordered_json& mensagem) {
+  const auto member = mensagem.find(lower(field.name));
+  if (member == mensagem.end() || member->is_null()) return {};
+  switch (field.type) {
+    case db::DataType::Integer:
+    case db::DataType::Decimal:
+      if (member->is_number_integer()) return member->get<std::int64_t>();
+      return member->get<double>();
+    case db::DataType::DateTime:
+      return date_time_of(member->get<std::string>());
+    default:
+      return member->is_string() ? member->get<std::string>() : member->dump();
+  }
+}
+
+// A required text member: missing fails with the JSON library's wording.
+std::string required_text(const ordered_json& mensagem, const char* name) {
+  const auto member = mensagem.find(name);
+  if (member == mensagem.end())
+    throw frame::Error(std::string("Value '") + name + "' not found",
+                       frame::ErrorKind::BadArgument);
+  if (member->is_null()) return {};
+  return member->is_string() ? member->get<std::string>() : member->dump();
+}
+
+}  // namespace
+
+void TMarvane::store_queue_row(frame::Query& query, std::vector<db::Value> values) {
+  // An empty read gives the table its columns; the new row is then stored
+  // like any cached change.
+  query.close();
+  query.add_condition("where 1=2");
+  query.open();
+  frame::Table& table = query.table();
+  table.rows.push_back({frame::RowState::Inserted, std::move(values), {}});
+  table.changes = {table.rows.size() - 1};
+  frame::apply_cached_updates(connection_.get(), query.def(), table);
+  query.close();
+}
+
+std::int64_t TMarvane::store_notification(const ordered_json& mensagem) {
+  if (!mensagem.is_object())
+    throw frame::Error("The notification must be a JSON object", frame::ErrorKind::BadArgument);
+  const auto& fields = notificacao_.def().fields;
+  std::vector<db::Value> row;
+  row.reserve(fields.size());
+  for (const auto& field : fields) row.push_back(column_value(field, mensagem));
+  const auto set = [&](const char* column, db::Value value) {
+    for (std::size_t c = 0; c < fields.size(); ++c)
+      if (fields[c].name == column) row[c] = std::move(value);
+  };
+  const auto id = static_cast<std::int64_t>(NextVal("ZENDA.SQ_NOTIFICACAO"));
+  set("ID_NOTIFICACAO", id);
+  // The creation time as the utilities show it, read back in the same format.
+  const std::string created = GetTimeStamp();
+  const auto created_at = frame::parse_datetime(created, context_.settings.regional);
+  if (!created_at) throw frame::Error("'" + created + "' is not a valid date and time");
+  set("DATA_CRIACAO", *created_at);
+  std::string user = connection_->user_name();
+  for (char& c : user) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  set("USUARIO_CRIACAO", user);
+  set("ENVIADO", 0);
+  store_queue_row(notificacao_, std::move(row));
+
+  const std::string file = required_text(mensagem, "upload_file");
+  const std::string file_name = required_text(mensagem, "nome_arquivo");
+  if (!file.empty() && file_name.empty()) throw frame::Error("Informar o nome do arquivo anexado");
+  if (file.empty() && !file_name.empty())
+    throw frame::Error("O conteudo do arquivo \"" + file_name + "\" nao foi enviado");
+  if (!file.empty()) {
+    db::Blob anexo{frame::base64_decode(file)};  // before a sequence value is drawn for it
+    const auto anexo_id = static_cast<std::int64_t>(NextVal("ZENDA.SQ_NOTIFICACAO_ANEXO"));
+    store_queue_row(notificacao_anexo_, {anexo_id, id, std::move(anexo), file_name});
+  }
+  return id;
+}
+
+ordered_json TMarvane::updateNotificacao(const frame::Argument& mensagem,
+                                         frame::CallContext& call) {
+  ordered_json answer = ordered_json::object();
+  db::Connection* db = nullptr;
+  try {
+    db = &connection_.get();
+    db->start_transaction();
+    const std::int64_t id = store_notification(mensagem.json() ? *mensagem.json() : ordered_json());
+    db->commit();
+    answer["status"] = "OK";
+    answer["message"] = "";
+    answer["id_notificaoo"] = std::to_string(id);
+  } catch (const std::exception& e) {
+    if (db) db->rollback_all();
+    // Answered, not raised: the terminal reads the outcome from the object.
+    answer = ordered_json{{"status", "Erro"}, {"message", e.what()}};
+    call.set_status(500);
+    call.set_reason(e.what());
+  }
+  return answer;
+}
+
+}  // namespace services
