@@ -10,11 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-rel}
+TARVOS=${TARVOS:-$BUILD/host/tarvos}
 SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 PORT=${PORT:-8097}
 WORK=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
-"$BUILD/host/tarvos" --create-demo-db "$WORK/demo.db" >/dev/null
+"$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
 sqlite3 "$WORK/demo.db" <<'SQL'
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999),
      first_day(d) AS (SELECT MIN(DATA_ABATE) FROM "zenda_pec.registro_abate")
@@ -29,7 +30,7 @@ SQL
 echo "carcasses: $(sqlite3 "$WORK/demo.db" 'SELECT COUNT(*) FROM "zenda_pec.registro_abate"')"
 
 echo "== badge statement through the SQLite driver"
-TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/badge_read_bench" --benchmark_min_time=2s
+TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/badge_read_bench" --benchmark_min_time=2
 
 cat > "$WORK/config.ini" <<INI
 [Server]
@@ -38,8 +39,11 @@ Port=$PORT
 [Databases]
 DEMO=$WORK/demo.db
 INI
-cp "$BUILD/host/tarvos" "$WORK/tarvos"
-(cd "$WORK" && ./tarvos --headless >/dev/null 2>&1) &
+if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
+  echo "port $PORT is already in use"; exit 1
+fi
+cp "$TARVOS" "$WORK/tarvos"
+(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
 sleep 1
 BASE=http://127.0.0.1:$PORT/datasnap/rest
 session() {
@@ -56,7 +60,7 @@ for _ in $(seq 2 16); do SESSIONS="$SESSIONS,$(session)"; done
 for s in ${SESSIONS//,/ }; do
   curl -s -o /dev/null -H "Pragma: dssession=$s" "$BADGE"
 done
-curl -s -H "Pragma: dssession=$ONE" "$BADGE" | head -c 120; echo
+curl -s -H "Pragma: dssession=$ONE" "$BADGE" | head -c 100; echo " ..."
 
 run() {
   echo "== $1"
