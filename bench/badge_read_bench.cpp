@@ -67,10 +67,10 @@ void print_plan() {
   const std::string oracle = q.statement();
   std::printf("-- GetCracha statement as the SQLite driver runs it:\n%s\n\n",
               db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan = f.connection->get().query(
-      "EXPLAIN QUERY PLAN " + oracle,
-      {{"codigo_empresa", db::Value(1)}, {"data_abate", db::Value(f.today)},
-       {"cracha", db::Value("13")}});
+  const db::ResultSet plan =
+      f.connection->get().query("EXPLAIN QUERY PLAN " + oracle, {{"codigo_empresa", db::Value(1)},
+                                                                 {"data_abate", db::Value(f.today)},
+                                                                 {"cracha", db::Value("13")}});
   std::printf("-- EXPLAIN QUERY PLAN:\n");
   const int detail = plan.column_index("detail");
   for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
