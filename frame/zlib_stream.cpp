@@ -19,16 +19,38 @@ namespace {
 
 }  // namespace
 
+// One deflate state per thread, reset for each table. A fresh state takes
+// some 270 KB that the allocator hands back to the system when it is freed;
+// taking it again page by page cost more than compressing a small table.
+class Deflater {
+ public:
+  Deflater() {
+    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK)
+      throw Error("zlib initialisation failed", ErrorKind::Internal);
+  }
+  ~Deflater() { deflateEnd(&z_); }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  z_stream& stream() { return z_; }
+
+ private:
+  z_stream z_{};
+};
+
 std::string zlib_compress(std::string_view bytes) {
   if (bytes.size() > UINT_MAX / 2) throw Error("Table too large to compress", ErrorKind::Internal);
-  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
-  std::string out(size, '\0');
-  const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                           reinterpret_cast<const Bytef*>(bytes.data()),
-                           static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
-  if (rc != Z_OK)
+  thread_local Deflater deflater;
+  z_stream& z = deflater.stream();
+  if (deflateReset(&z) != Z_OK) throw Error("zlib reset failed", ErrorKind::Internal);
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  if (rc != Z_STREAM_END)
     throw Error("zlib compression failed (" + std::to_string(rc) + ")", ErrorKind::Internal);
-  out.resize(size);
+  out.resize(z.total_out);
   return out;
 }
 

@@ -2,6 +2,7 @@
 #include "frame/zlib_stream.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "frame/error.h"
 
@@ -27,6 +28,22 @@ TEST(ZlibStream, RoundTripIsAnRfc1950Stream) {
   EXPECT_LT(z.size(), text.size() / 3);
   EXPECT_EQ(zlib_inflate(z, text.size()), text);  // exactly at the cap is allowed
   EXPECT_EQ(zlib_inflate(zlib_compress(""), 0), "");
+}
+
+// Each table starts from a clean state although the compressor is reused:
+// the bytes are what a one-shot compression at the default level gives.
+TEST(ZlibStream, EachCompressionIsAFreshStream) {
+  const std::string texts[] = {std::string(70000, 'a') + "fim", "abc", "", "abcabcabc"};
+  for (const std::string& text : texts) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::string expected(size, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(expected.data()), &size,
+                        reinterpret_cast<const Bytef*>(text.data()),
+                        static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION),
+              Z_OK);
+    expected.resize(size);
+    EXPECT_EQ(zlib_compress(text), expected) << text.size();
+  }
 }
 
 TEST(ZlibStream, ZipBombOverTheCapIsRefused) {

@@ -39,6 +39,8 @@ constexpr SeededSequence kSeededSequences[] = {
     {"zenda_pcp.sq_pallet", "SELECT MAX(id_pallet) FROM zenda_pcp.pallet"},
     {"zenda_pcp.sq_numero_caixa",
      "SELECT MAX(TO_NUMBER(numero_caixa)) FROM zenda_pcp.lote_entrada"},
+    {"zenda_pec.sq_historico_anomalia",
+     "SELECT MAX(id_historico_anomalia) FROM zenda_pec.historico_anomalia"},
 };
 
 // A scratch copy of schema/ with the demo seed files placed beside system.sql

@@ -66,11 +66,8 @@ frame::ResultList TAbate::GetCracha(double empresa_id, const std::string& data_a
 
   frame::Query& q = registro_abate_;
   q.close();
-  q.add_condition("     and substr(r.cracha,1,length(:cracha)) = :cracha ");
-  if (badge.by_whole_badge)
-    q.add_condition(
-        "      and (( length(r.cracha) = length(:cracha) ) or ( "
-        "substr(r.cracha,1,instr(r.cracha,'/')-1) = :cracha) ) ");
+  q.add_condition(abate::kCrachaCondition);
+  if (badge.by_whole_badge) q.add_condition(abate::kCrachaInteiroCondition);
   q.set_param("codigo_empresa", number(empresa_id));
   q.set_param("data_abate", db::Value(day));
   // An empty badge number is NULL to the database and finds nothing.

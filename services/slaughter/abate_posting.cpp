@@ -2,7 +2,7 @@
 // back in a delta list; after storing it the server checks the carcass
 // against its animal's documents and its market destination's rules and
 // records every motive that disqualifies it as an anomaly, all in the one
-// transaction of the delta list.
+// transaction of the delta list. Terminals may also record an anomaly by hand.
 #include <optional>
 
 #include "frame/delta_application.h"
@@ -174,6 +174,25 @@ bool same_number(const db::Value& a, const db::Value& b) {
   return a.as_double() == b.as_double();
 }
 
+// Records an anomaly of a carcass unless the carcass already has one for that
+// control point, motive and half. A missing half or point compares equal to
+// a missing one, so a repeated recording never doubles the row.
+void record_anomaly(db::Connection& db, const db::Value& id, const db::Value& motive,
+                    const db::Value& band, const db::Value& point) {
+  const db::Params key{{"ID", id}, {"MOTIVO", motive}, {"BANDA", band}, {"PONTO", point}};
+  const db::ResultSet existing = db.query(
+      "SELECT 1 FROM zenda_pec.historico_anomalia WHERE id_registro_abate = :ID\n"
+      "   AND motivo_desclassificacao = :MOTIVO AND NVL(banda, ' ') = NVL(:BANDA, ' ')\n"
+      "   AND NVL(ponto_controle, ' ') = NVL(:PONTO, ' ')",
+      key);
+  if (!existing.rows.empty()) return;
+  db.execute(
+      "INSERT INTO zenda_pec.historico_anomalia (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE,\n"
+      "       RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA)\n"
+      "VALUES (zenda_pec.sq_historico_anomalia.NEXTVAL, :ID, 'NE', :MOTIVO, :PONTO, :BANDA)",
+      key);
+}
+
 }  // namespace
 
 // The checks of one posted carcass, over the module's connection inside the
@@ -302,23 +321,9 @@ class CarcassChecks {
   // Records (motive, "AB", point) when the motive disqualifies for the
   // carcass's current destination.
   void record(const std::string& motive, const std::string& point) {
-    if (disqualifies(motive)) record_anomaly(db(), snap("ID_REGISTRO_ABATE"), motive, "AB", point);
-  }
-
-  // One anomaly per carcass, point, motive and half.
-  static void record_anomaly(db::Connection& db, const db::Value& id, const std::string& motive,
-                             const std::string& band, const std::string& point) {
-    const db::Params key{{"ID", id}, {"MOTIVO", motive}, {"BANDA", band}, {"PONTO", point}};
-    const db::ResultSet existing = db.query(
-        "SELECT 1 FROM zenda_pec.historico_anomalia WHERE id_registro_abate = :ID\n"
-        "   AND motivo_desclassificacao = :MOTIVO AND banda = :BANDA AND ponto_controle = :PONTO",
-        key);
-    if (!existing.rows.empty()) return;
-    db.execute(
-        "INSERT INTO zenda_pec.historico_anomalia (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE,\n"
-        "       RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA)\n"
-        "VALUES (zenda_pec.sq_historico_anomalia.NEXTVAL, :ID, 'NE', :MOTIVO, :PONTO, :BANDA)",
-        key);
+    if (disqualifies(motive))
+      record_anomaly(db(), snap("ID_REGISTRO_ABATE"), db::Value(motive), db::Value("AB"),
+                     db::Value(point));
   }
 
  private:
@@ -433,6 +438,15 @@ void TAbate::ApplyChanges(const frame::Argument& delta_list, frame::CallContext&
   frame::apply_delta_list(connection_, delta_list, accepted,
                           frame::DeltaPolicy{.unknown_entry_message = "", .raise_again = true},
                           call);
+}
+
+// An anomaly a terminal records by hand (a motive the operator saw), without
+// the motive test and outside any transaction: each statement commits.
+void TAbate::setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
+                                  const std::string& banda, const std::string& ponto_controle) {
+  auto text = [](const std::string& s) { return s.empty() ? db::Value() : db::Value(s); };
+  record_anomaly(connection_.get(), number(id_registro_abate), text(motivo), text(banda),
+                 text(ponto_controle));
 }
 
 }  // namespace services

@@ -167,6 +167,29 @@ TEST_F(AbatePosting, ChronologyPointJudgesTheAgeClassAgainstTheDestinationWindow
   EXPECT_EQ(stored(1, "ID_IDADE"), "2");
 }
 
+TEST_F(AbatePosting, AnomalyRecordedByHand) {
+  // No motive test: "HEMATOMA" disqualifies nowhere, and the point is the terminal's.
+  call("setHistoricoAnomalia/1/HEMATOMA/A/DIF");
+  call("setHistoricoAnomalia/1/HEMATOMA/A/DIF");
+  EXPECT_EQ(anomalies(1), Strings{"HEMATOMA@DIF@A"});
+  // Another half or point is another anomaly; a missing half is recorded once too.
+  call("setHistoricoAnomalia/1/HEMATOMA/B/DIF");
+  call("setHistoricoAnomalia/1/HEMATOMA//DIF");
+  call("setHistoricoAnomalia/1/HEMATOMA//DIF");
+  EXPECT_EQ(anomalies(1), (Strings{"HEMATOMA@DIF@", "HEMATOMA@DIF@A", "HEMATOMA@DIF@B"}));
+
+  // The posting's own recording sees the hand-made row and adds none.
+  call("setHistoricoAnomalia/3/SB/AB/CAL");
+  apply({{"tRegistroAbate", edited("2", 3, {{"ULTIMO_PONTO_ATUALIZADO", db::Value("CAL")}})}});
+  EXPECT_EQ(anomalies(3), Strings{"SB@CAL@AB"});
+
+  // A carcass that does not exist is refused by the database.
+  for (const char* id : {"999", "null"}) {
+    const auto body = call(std::string("setHistoricoAnomalia/") + id + "/HEMATOMA/A/DIF", 500);
+    EXPECT_EQ(body["error"].get<std::string>().rfind("ORA-02291: ", 0), 0u) << body;
+  }
+}
+
 TEST_F(AbatePosting, DeltaListFrame) {
   // Entries this server cannot store yet are refused before anything is written.
   frame::Table plano;

@@ -135,6 +135,17 @@ frame::ServerClass TAbate::server_class() {
                                  m.ApplyChanges(a[0], call);
                                  return {};
                                }),
+              frame::method<M>("setHistoricoAnomalia",
+                               {{"pIdRegistroabate", D},
+                                {"pMotivo", S},
+                                {"pBanda", S},
+                                {"pPontoControle", S}},
+                               ResultType::None,
+                               [](M& m, const Arguments& a, CallContext&) -> Result {
+                                 m.setHistoricoAnomalia(a[0].number(), a[1].text(), a[2].text(),
+                                                        a[3].text());
+                                 return {};
+                               }),
           },
   };
 }

@@ -44,6 +44,8 @@ class TAbate : public frame::ServiceModule {
 
   // Delta lists of the slaughter terminals (abate_posting.cpp).
   void ApplyChanges(const frame::Argument& delta_list, frame::CallContext& call);
+  void setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
+                            const std::string& banda, const std::string& ponto_controle);
 
  private:
   // What a badge barcode holds once decoded by the company's badge layout.

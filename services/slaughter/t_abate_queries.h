@@ -43,4 +43,13 @@ extern const frame::QueryDef qVerificaDia;
 extern const frame::QueryDef Q_UltimaEtiquetaClassificacao;
 extern const frame::QueryDef qRegistroAbteOcorrencia;
 
+// Condition lines a badge read adds to qRegistroAbate for its call: records
+// whose badge begins with the number read and, for the badge layout "C", the
+// whole badge or its part before "/".
+inline constexpr const char* kCrachaCondition =
+    "     and substr(r.cracha,1,length(:cracha)) = :cracha ";
+inline constexpr const char* kCrachaInteiroCondition =
+    "      and (( length(r.cracha) = length(:cracha) ) or ( "
+    "substr(r.cracha,1,instr(r.cracha,'/')-1) = :cracha) ) ";
+
 }  // namespace services::abate

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Walks a slaughter shift against a running demo server (scripts/run-demo.sh)
+# as a classification terminal does it: log in, choose the company, the line
+# and the lot of the day's schedule, read a badge, post the classification at
+# the rail point, record an anomaly by hand, and show the carcass's anomalies.
+#   TARVOS_URL   server (default http://127.0.0.1:$PORT, PORT default 8080)
+#   TARVOS_DB    the demo database file, read for the anomalies
+#                (default build/host/demo-plant.db)
+#   BADGE        badge number to classify (default 13: ear tag without DIA)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BASE=${TARVOS_URL:-http://127.0.0.1:${PORT:-8080}}
+DB=${TARVOS_DB:-build/host/demo-plant.db}
+BADGE=${BADGE:-13}
+TABLES="python3 scripts/shift_walk_tables.py"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+
+step() { printf '\n== %s\n' "$*"; }
+# GET of a server method inside the session; the body goes to $WORK/body.
+call() {
+  local status
+  status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
+    "$BASE/datasnap/rest/$1")
+  echo "GET $1 -> $status"
+  [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
+}
+
+step "Log in as DEMO (HTTP Basic); the session id comes back in the Pragma header"
+SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
+  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
+[ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
+TODAY=$($TABLES result < "$WORK/body")
+echo "session $SESSION, server date $TODAY"
+DAY=${TODAY//\//%2F}
+BADGE_DATE=${TODAY//\//}
+
+step "Company of the session"
+if call TMarvane/GetEmpresa; then
+  $TABLES show qEmpresa < "$WORK/body"
+  call TMarvane/SetEmpresa/1
+else
+  echo "(TMarvane.GetEmpresa is not in this server yet: the company comes with the line below)"
+fi
+
+step "Slaughter line 1 (stores line, company 1 and today's date in the session)"
+call TAbate/SetLinhaProducao/1
+call TAbate/GetTabelas
+$TABLES show tLinhaProducao ID_LINHA_PRODUCAO DESCRICAO CODIGO_EMPRESA < "$WORK/body"
+
+step "Today's slaughter schedule, and its lot chosen"
+call "TAbate/GetEscala/1/$DAY"
+$TABLES show qEscala ID_LOTE_ABATE NUMERO_LOTE PRODUTOR_NOME PROPRIEDADE_CIDADE \
+  PROPRIEDADE_UF SIGLA_DESTINO QUANTIDADE_CABECAS < "$WORK/body"
+LOT=$($TABLES value qEscala ID_LOTE_ABATE < "$WORK/body")
+call "TAbate/SetEscala/$LOT"
+
+step "Badge $BADGE read at the rail point (barcode $BADGE$BADGE_DATE)"
+call "TAbate/GetCracha/1/$DAY/$BADGE$BADGE_DATE"
+cp "$WORK/body" "$WORK/carcass"
+$TABLES show qRegistroAbate ID_REGISTRO_ABATE CRACHA SEXO NUMERO_BRINCO IDADE_DESCRICAO \
+  PRODUTOR_NOME HABILITACAO_CALHA ULTIMO_PONTO_ATUALIZADO < "$WORK/carcass"
+CARCASS=$($TABLES value qRegistroAbate ID_REGISTRO_ABATE < "$WORK/carcass")
+[[ $CARCASS =~ ^[0-9]+$ ]] || { echo "no carcass id: $CARCASS"; exit 1; }
+
+step "Classification posted: the edited record as a change set to ApplyChanges"
+$TABLES edit qRegistroAbate tRegistroAbate ULTIMO_PONTO_ATUALIZADO=CAL \
+  ID_TIPIFICACAO_CARCACA=2 ID_QUALIDADE=3 USUARIO_CLASSIFICACAO=DEMO < "$WORK/carcass" \
+  > "$WORK/delta"
+status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
+  -H 'Content-Type: application/json' --data-binary @"$WORK/delta" \
+  "$BASE/datasnap/rest/TAbate/%22ApplyChanges%22")
+echo "POST TAbate/\"ApplyChanges\" -> $status $(cat "$WORK/body")"
+[ "$status" = 200 ]
+
+step "An anomaly the operator saw, recorded by hand (twice: stored once)"
+call "TAbate/setHistoricoAnomalia/$CARCASS/HEMATOMA/AB/CAL"
+call "TAbate/setHistoricoAnomalia/$CARCASS/HEMATOMA/AB/CAL"
+
+step "The carcass as stored"
+call "TAbate/GetMovimentoAbate/1/$DAY"
+$TABLES show tMovimentoAbate ID_REGISTRO_ABATE CRACHA ULTIMO_PONTO_ATUALIZADO \
+  ID_TIPIFICACAO_CARCACA ID_QUALIDADE < "$WORK/body" | grep -E "rows?|ID_REGISTRO_ABATE=$CARCASS "
+
+step "Anomalies of carcass $CARCASS (no slaughter-floor method reads them: the database, read-only)"
+sqlite3 -readonly -header -column "$DB" \
+  "SELECT h.ID_HISTORICO_ANOMALIA, h.MOTIVO_DESCLASSIFICACAO, m.DESCRICAO, h.PONTO_CONTROLE,
+          h.BANDA, h.RESULTADO_CLASSIFICACAO
+     FROM \"zenda_pec.historico_anomalia\" h
+     LEFT JOIN \"zenda_pec.motivo_desclassificacao\" m ON m.SIGLA = h.MOTIVO_DESCLASSIFICACAO
+    WHERE h.ID_REGISTRO_ABATE = $CARCASS ORDER BY 1"

@@ -1,0 +1,123 @@
+// The demo database serves a slaughter shift: the day's schedule, a badge
+// read, a classification posted at the rail point and the anomalies it
+// records, over HTTP as a terminal does it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "db/connection.h"
+#include "frame/table_list_codec.h"
+#include "services/demo_database.h"
+#include "services/registry.h"
+#include "tests/support/test_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class AbateDemoShift : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new fs::path(fs::temp_directory_path() /
+                           ("tarvos-abate-demo-" + std::to_string(::getpid())));
+    fs::remove_all(*folder_);
+    fs::create_directories(*folder_);
+    services::create_demo_database(path());
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(*folder_, ec);
+    delete folder_;
+  }
+  static std::string path() { return (*folder_ / "demo.db").string(); }
+
+  test_support::TestServer server{services::registry(),
+                                  "[Server]\nDatabase=DEMO\n[Databases]\nDEMO=" + path() + "\n"};
+  std::unique_ptr<httplib::Client> client = server.client();
+  httplib::Headers session;
+
+  httplib::Result get(const std::string& path) {
+    auto r = client->Get(("/datasnap/rest/" + path).c_str(), session);
+    if (r && session.empty()) session = {{"Pragma", "dssession=" + test_support::session_of(r)}};
+    return r;
+  }
+  frame::Table table(const std::string& path, const std::string& name) {
+    auto r = get(path);
+    EXPECT_TRUE(r && r->status == 200) << path << " " << (r ? r->body : "");
+    if (!r || r->status != 200) return {};
+    const auto list = frame::table_list_from_json(
+        nlohmann::ordered_json::parse(r->body)["result"][0], frame::CodecLimits{});
+    const frame::Table* t = frame::find_table(list, name);
+    EXPECT_NE(t, nullptr) << path;
+    return t ? *t : frame::Table{};
+  }
+  static std::string text(const frame::Table& t, std::size_t row, const std::string& field) {
+    const db::Value& v = t.rows.at(row).current.at(static_cast<std::size_t>(t.field_index(field)));
+    return v.is_null() ? "" : v.as_text();
+  }
+  std::vector<std::string> anomalies(int id) {
+    db::Directory directory;
+    directory.aliases["DEMO"] = path();
+    auto c = db::connect({"DEMO", services::kDemoUser, services::kDemoPassword}, directory);
+    const auto rs = c->query(
+        "SELECT MOTIVO_DESCLASSIFICACAO || '@' || PONTO_CONTROLE FROM "
+        "zenda_pec.historico_anomalia WHERE ID_REGISTRO_ABATE = :ID ORDER BY 1",
+        {{"ID", db::Value(id)}});
+    std::vector<std::string> out;
+    for (const auto& row : rs.rows) out.push_back(row.at(0).as_text());
+    return out;
+  }
+
+  static fs::path* folder_;
+};
+fs::path* AbateDemoShift::folder_ = nullptr;
+
+TEST_F(AbateDemoShift, ScheduleBadgeReadAndRailPosting) {
+  const auto date = nlohmann::json::parse(get("TMarvane/GetDate")->body)["result"][0];
+  const std::string today = date.get<std::string>();  // dd/mm/yyyy
+  const std::string url_today =
+      today.substr(0, 2) + "%2F" + today.substr(3, 2) + "%2F" + today.substr(6);
+  const std::string badge_date = today.substr(0, 2) + today.substr(3, 2) + today.substr(6);
+
+  ASSERT_EQ(get("TAbate/SetLinhaProducao/1")->status, 200);
+  const frame::Table escala = table("TAbate/GetEscala/1/" + url_today, "qEscala");
+  ASSERT_EQ(escala.rows.size(), 1u);
+  EXPECT_EQ(text(escala, 0, "NUMERO_LOTE"), "0002");
+  EXPECT_EQ(text(escala, 0, "QUANTIDADE_CABECAS"), "40");
+  EXPECT_EQ(text(escala, 0, "SIGLA_DESTINO"), "UE");
+  EXPECT_EQ(text(escala, 0, "PRODUTOR_NOME"), "João Batista Pereira");
+
+  // Badge 13: ear tag without a DIA document on the lot's permit.
+  frame::Table carcass =
+      table("TAbate/GetCracha/1/" + url_today + "/13" + badge_date, "qRegistroAbate");
+  ASSERT_EQ(carcass.rows.size(), 1u);
+  EXPECT_EQ(text(carcass, 0, "ID_REGISTRO_ABATE"), "53");
+  EXPECT_EQ(anomalies(53), std::vector<std::string>{});
+
+  frame::Row edited;
+  edited.state = frame::RowState::Modified;
+  edited.original = carcass.rows[0].current;
+  edited.current = carcass.rows[0].current;
+  edited.current[static_cast<std::size_t>(carcass.field_index("ULTIMO_PONTO_ATUALIZADO"))] =
+      db::Value("CAL");
+  edited.current[static_cast<std::size_t>(carcass.field_index("ID_TIPIFICACAO_CARCACA"))] =
+      db::Value(2);
+  carcass.name = "tRegistroAbate";
+  carcass.rows = {edited};
+  carcass.changes = {0};
+  auto posted = client->Post("/datasnap/rest/TAbate/%22ApplyChanges%22", session,
+                             frame::delta_list_to_json({{"tRegistroAbate", carcass}}, 1).dump(),
+                             "application/json");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 200) << posted->body;
+  // Every female of the lot's pens already has a carcass record, so this one
+  // also counts as more females than received.
+  EXPECT_EQ(anomalies(53), (std::vector<std::string>{"B#D.I.A.@CAL", "S#RECEB@CAL"}));
+  // The seeded chronology anomalies of the carcasses classified before.
+  EXPECT_EQ(anomalies(41), std::vector<std::string>{"UE-IDADE@CRO"});
+}
+
+}  // namespace
