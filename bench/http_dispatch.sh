@@ -16,7 +16,7 @@ Port=8098
 DEMO=$WORK/demo.db
 INI
 cp "$BUILD/host/tarvos" "$WORK/tarvos"
-(cd "$WORK" && ./tarvos --headless >/dev/null 2>&1) &
+(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
 g++ -O2 -std=c++20 bench/httplib_hello.cpp -o "$WORK/hello" $(pkg-config --cflags --libs cpp-httplib) -lpthread
 "$WORK/hello" 8099 &
 sleep 1
