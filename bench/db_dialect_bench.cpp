@@ -126,6 +126,7 @@ BENCHMARK(BM_Read10k_Connection);
 
 // The same rows read with raw SQLite calls into the same kind of values.
 void BM_Read10k_RawSqlite(benchmark::State& state) {
+  const bool check_nulls = state.range(0) != 0;
   sqlite3* db = nullptr;
   sqlite3_open_v2(fixture().database.path().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* st = nullptr;
@@ -138,13 +139,20 @@ void BM_Read10k_RawSqlite(benchmark::State& state) {
   for (auto _ : state) {
     std::int64_t rows = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
-      row[0] = db::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, 0)));
-      row[1] = db::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
-                                     static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
-      row[2] = db::Value(sqlite3_column_double(st, 2));
-      row[3] = db::Value(db::DateTime{sqlite3_column_double(st, 3)});
-      row[4] = db::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, 4)));
-      row[5] = db::Value(static_cast<std::int64_t>(sqlite3_column_int64(st, 5)));
+      // Every column may hold NULL, so a correct reader asks before reading;
+      // Arg(0) skips the question to show the floor.
+      const auto null = [&](int i) {
+        return check_nulls && sqlite3_column_type(st, i) == SQLITE_NULL;
+      };
+      row[0] = null(0) ? db::Value() : db::Value(std::int64_t{sqlite3_column_int64(st, 0)});
+      row[1] =
+          null(1) ? db::Value()
+                  : db::Value(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                          static_cast<std::size_t>(sqlite3_column_bytes(st, 1))));
+      row[2] = null(2) ? db::Value() : db::Value(sqlite3_column_double(st, 2));
+      row[3] = null(3) ? db::Value() : db::Value(db::DateTime{sqlite3_column_double(st, 3)});
+      row[4] = null(4) ? db::Value() : db::Value(std::int64_t{sqlite3_column_int64(st, 4)});
+      row[5] = null(5) ? db::Value() : db::Value(std::int64_t{sqlite3_column_int64(st, 5)});
       benchmark::DoNotOptimize(row.data());
       ++rows;
     }
@@ -155,7 +163,7 @@ void BM_Read10k_RawSqlite(benchmark::State& state) {
   sqlite3_close(db);
   state.SetItemsProcessed(state.iterations() * 10000);
 }
-BENCHMARK(BM_Read10k_RawSqlite);
+BENCHMARK(BM_Read10k_RawSqlite)->Arg(1)->Arg(0);
 
 }  // namespace
 

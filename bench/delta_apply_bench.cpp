@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "frame/change_applier.h"
 #include "frame/delta_application.h"
 #include "frame/module_connection.h"
 #include "frame/table_list_codec.h"
@@ -79,6 +80,32 @@ void BM_DeltaList1000_Frame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_DeltaList1000_Frame)->Unit(benchmark::kMillisecond);
+
+// The two halves of the above: reading the posted list into tables, and
+// writing the decoded change set through the query's definition.
+void BM_DeltaList1000_DecodeOnly(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        frame::table_list_from_json(nlohmann::ordered_json::parse(f.body), {}));
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DeltaList1000_DecodeOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeSet1000_ApplyOnly(benchmark::State& state) {
+  Fixture& f = fixture();
+  frame::ModuleConnection connection(f.session, f.settings);
+  const frame::TableList list =
+      frame::table_list_from_json(nlohmann::ordered_json::parse(f.body), {});
+  for (auto _ : state) {
+    connection->start_transaction();
+    const frame::ChangeApplier applier(connection.get(), services::marvane::tNotificacao);
+    if (!applier.apply(list.front().table).empty()) state.SkipWithError("a row failed");
+    connection->commit();
+  }
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_ChangeSet1000_ApplyOnly)->Unit(benchmark::kMillisecond);
 
 void BM_Update1000_Driver(benchmark::State& state) {
   Fixture& f = fixture();

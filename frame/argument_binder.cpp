@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "frame/error.h"
+#include "frame/json_depth.h"
 
 namespace frame {
 
@@ -122,17 +123,10 @@ Argument decode_json(const nlohmann::ordered_json& value, ParamType type) {
 }  // namespace
 
 nlohmann::ordered_json parse_json_body(std::string_view text, int max_depth) {
-  const auto too_deep = [max_depth](int depth, nlohmann::ordered_json::parse_event_t event,
-                                    nlohmann::ordered_json&) {
-    if ((event == nlohmann::ordered_json::parse_event_t::object_start ||
-         event == nlohmann::ordered_json::parse_event_t::array_start) &&
-        depth > max_depth)
-      throw Error("Message content is not a valid JSON value.", ErrorKind::BadArgument);
-    return true;
-  };
+  if (json_nesting_depth(text, max_depth) > max_depth)
+    throw Error("Message content is not a valid JSON value.", ErrorKind::BadArgument);
   try {
-    return nlohmann::ordered_json::parse(text.begin(), text.end(), too_deep,
-                                         /*allow_exceptions=*/true);
+    return nlohmann::ordered_json::parse(text);
   } catch (const nlohmann::ordered_json::exception&) {
     throw Error("Message content is not a valid JSON value.", ErrorKind::BadArgument);
   }

@@ -14,6 +14,7 @@
 #include "db/error.h"
 #include "frame/base64.h"
 #include "frame/error.h"
+#include "frame/json_depth.h"
 #include "frame/zlib_stream.h"
 
 namespace frame {
@@ -590,15 +591,12 @@ Table table_from_json(const ojson& document, const CodecLimits& limits) {
 }
 
 ojson parse_table_json(std::string_view text, const CodecLimits& limits) {
-  const int max_depth = limits.max_json_depth;
-  auto depth_guard = [max_depth](int depth, ojson::parse_event_t, ojson&) {
-    if (depth > max_depth)
-      throw Error("Encoded table: JSON nested deeper than " + std::to_string(max_depth) + " levels",
-                  ErrorKind::BadArgument);
-    return true;
-  };
+  if (json_nesting_depth(text, limits.max_json_depth) > limits.max_json_depth)
+    throw Error("Encoded table: JSON nested deeper than " +
+                    std::to_string(limits.max_json_depth) + " levels",
+                ErrorKind::BadArgument);
   try {
-    return ojson::parse(text.begin(), text.end(), depth_guard);
+    return ojson::parse(text);
   } catch (const ojson::exception& e) {
     throw Error(std::string("Encoded table: not a JSON document (") + e.what() + ")",
                 ErrorKind::BadArgument);

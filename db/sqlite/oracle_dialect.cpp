@@ -70,7 +70,10 @@ std::vector<Token> rewrite_words(const std::vector<Token>& in, const Catalog& ca
         // has that name (CREATE TABLE schema.name (...) and INSERT INTO
         // schema.name (...) name tables).
         std::string name = object;
-        for (std::size_t k = 2; k < parts.size(); ++k) name += "." + lower(parts[k]->text);
+        for (std::size_t k = 2; k < parts.size(); ++k) {
+          name += '.';
+          name += lower(parts[k]->text);
+        }
         first.kind = TokenKind::Routine;
         first.text = name;
         first.space_before = t.space_before;
@@ -220,7 +223,8 @@ std::vector<BlockStep> parse_block(std::string_view sql, const std::vector<Token
       std::size_t k = i;
       step.routine = lower(first.text);
       while (k + 2 < j && tokens[k + 1].is_symbol(".") && is_name(tokens[k + 2])) {
-        step.routine += "." + lower(tokens[k + 2].text);
+        step.routine += '.';
+        step.routine += lower(tokens[k + 2].text);
         k += 2;
       }
       ++k;

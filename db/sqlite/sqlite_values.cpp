@@ -66,8 +66,8 @@ std::string oracle_number_text(double v) {
 
 namespace {
 
-Value natural(sqlite3_stmt* stmt, int i) {
-  switch (sqlite3_column_type(stmt, i)) {
+Value natural(sqlite3_stmt* stmt, int i, int stored) {
+  switch (stored) {
     case SQLITE_INTEGER:
       return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT:
@@ -115,7 +115,7 @@ Value column_value(sqlite3_stmt* stmt, int i, DataType declared) {
     default:
       break;
   }
-  return natural(stmt, i);
+  return natural(stmt, i, stored);
 }
 
 void bind_value(sqlite3_stmt* stmt, int index, const Value& v) {
