@@ -15,22 +15,16 @@
 #include "frame/base64.h"
 #include "frame/error.h"
 #include "frame/json_depth.h"
+#include "frame/table_codec_detail.h"
 #include "frame/zlib_stream.h"
 
 namespace frame {
 
 using ojson = nlohmann::ordered_json;
 
-namespace {
+namespace codec_detail {
 
 // ---------------------------------------------------------------- errors
-
-// Where in the document a value is being read, for the error message.
-struct Place {
-  const std::string* table = nullptr;
-  const std::string* column = nullptr;
-  std::int64_t row_id = -1;
-};
 
 [[noreturn]] void fail(const Place& at, const std::string& what) {
   std::string message = "Encoded table";
@@ -303,7 +297,9 @@ ojson values_to_json(const Table& table, const std::vector<db::Value>& values, P
   return object;
 }
 
-}  // namespace
+}  // namespace codec_detail
+
+using namespace codec_detail;
 
 ojson table_to_json(const Table& table) {
   ojson columns = ojson::array();
@@ -381,7 +377,7 @@ std::string encode_table(const Table& table) {
 
 // ---------------------------------------------------------------- reading
 
-namespace {
+namespace codec_detail {
 
 const ojson& member(const ojson& object, const char* name, const Place& at) {
   auto it = object.find(name);
@@ -491,7 +487,8 @@ std::vector<db::Value> values_from_json(const Table& table, const ColumnIndex& i
   return values;
 }
 
-Table table_from_object(const ojson& t, const ojson& journal, const CodecLimits& limits) {
+Table table_from_object(const ojson& t, const ojson& journal, const CodecLimits& limits,
+                        StreamedRows* streamed) {
   Table table;
   Place at;
   if (!t.is_object()) fail(at, "table is not an object");
@@ -517,10 +514,16 @@ Table table_from_object(const ojson& t, const ojson& journal, const CodecLimits&
       fail(at, "column \"" + table.fields.back().name + "\" appears twice");
   }
 
-  const ojson& rows = array_member(t, "RowList", at);
+  std::unordered_map<std::int64_t, std::size_t> by_row_id;
+  if (streamed) {
+    // The rows were read while the document streamed by, against these columns.
+    table.rows = std::move(streamed->rows);
+    by_row_id = std::move(streamed->by_row_id);
+  }
+  static const ojson kNoRows = ojson::array();
+  const ojson& rows = streamed ? kNoRows : array_member(t, "RowList", at);
   if (rows.size() > limits.max_rows)
     fail(at, "more than " + std::to_string(limits.max_rows) + " rows");
-  std::unordered_map<std::int64_t, std::size_t> by_row_id;
   table.rows.reserve(rows.size());
   for (const ojson& item : rows) {
     at.row_id = -1;
@@ -568,9 +571,10 @@ Table table_from_object(const ojson& t, const ojson& journal, const CodecLimits&
   return table;
 }
 
-}  // namespace
+}  // namespace codec_detail
 
-Table table_from_json(const ojson& document, const CodecLimits& limits) {
+Table codec_detail::table_from_document(const ojson& document, const CodecLimits& limits,
+                                        StreamedRows* streamed) {
   const Place at;
   if (!document.is_object()) fail(at, "document is not a JSON object");
   const ojson& fdbs = object_member(document, "FDBS", at);
@@ -587,13 +591,17 @@ Table table_from_json(const ojson& document, const CodecLimits& limits) {
       changes = &*c;
     }
   }
-  return table_from_object(tables.front(), *changes, limits);
+  return table_from_object(tables.front(), *changes, limits, streamed);
+}
+
+Table table_from_json(const ojson& document, const CodecLimits& limits) {
+  return table_from_document(document, limits, nullptr);
 }
 
 ojson parse_table_json(std::string_view text, const CodecLimits& limits) {
   if (json_nesting_depth(text, limits.max_json_depth) > limits.max_json_depth)
-    throw Error("Encoded table: JSON nested deeper than " +
-                    std::to_string(limits.max_json_depth) + " levels",
+    throw Error("Encoded table: JSON nested deeper than " + std::to_string(limits.max_json_depth) +
+                    " levels",
                 ErrorKind::BadArgument);
   try {
     return ojson::parse(text);
@@ -605,6 +613,10 @@ ojson parse_table_json(std::string_view text, const CodecLimits& limits) {
 
 Table decode_table(std::string_view text, const CodecLimits& limits) {
   const std::string document = zlib_inflate(base64_decode(text), limits.max_inflated_bytes);
+  // Change sets of thousands of rows are read as they stream by; a document
+  // the streaming reader does not take is read whole, which also words the
+  // error when it is faulty.
+  if (auto table = decode_table_streaming(document, limits)) return std::move(*table);
   return table_from_json(parse_table_json(document, limits), limits);
 }
 

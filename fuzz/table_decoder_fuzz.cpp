@@ -9,6 +9,7 @@
 
 #include "frame/error.h"
 #include "frame/table_codec.h"
+#include "frame/table_codec_detail.h"
 #include "frame/table_list_codec.h"
 
 namespace {
@@ -36,12 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const frame::Error&) {
   }
 
-  // The whole input as the JSON document inside an encoded table.
+  // The whole input as the JSON document inside an encoded table; what the
+  // streaming reader takes, the whole-document reader must read the same.
+  const auto streamed = frame::decode_table_streaming(input, limits);
   try {
     const frame::Table table =
         frame::table_from_json(frame::parse_table_json(input, limits), limits);
+    if (streamed && frame::table_to_json(*streamed) != frame::table_to_json(table))
+      __builtin_trap();
     frame::encode_table(table);
   } catch (const frame::Error&) {
+    if (streamed) __builtin_trap();
   }
 
   // The whole input as a list body: container or bare list of encoded tables.
