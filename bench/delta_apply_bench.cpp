@@ -92,6 +92,15 @@ void BM_DeltaList1000_DecodeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_DeltaList1000_DecodeOnly)->Unit(benchmark::kMillisecond);
 
+// Of the decoding, what the request body itself costs to parse (the list
+// object holding the encoded change set as one long string).
+void BM_DeltaList1000_BodyParseOnly(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(f.body));
+  state.counters["body_bytes"] = static_cast<double>(f.body.size());
+}
+BENCHMARK(BM_DeltaList1000_BodyParseOnly)->Unit(benchmark::kMillisecond);
+
 void BM_ChangeSet1000_ApplyOnly(benchmark::State& state) {
   Fixture& f = fixture();
   frame::ModuleConnection connection(f.session, f.settings);
