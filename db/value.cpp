@@ -164,27 +164,10 @@ double Value::as_double() const {
 namespace {
 
 std::string format_decimal(double d) {
-  // Shortest text that reads back to the same double, without exponent for
-  // the magnitudes the plant uses.
-  char buffer[64];
-  if (d == std::floor(d) && std::fabs(d) < 1e15) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", d);
-    return buffer;
-  }
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*g", precision, d);
-    double back = 0;
-    std::from_chars(buffer, buffer + std::char_traits<char>::length(buffer), back);
-    if (back == d) break;
-  }
-  std::string s = buffer;
-  if (s.find('e') != std::string::npos) {
-    std::snprintf(buffer, sizeof buffer, "%.15f", d);
-    s = buffer;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-  }
-  return s;
+  // Shortest text that reads back to the same double, never with an exponent.
+  char buffer[400];  // the longest fixed form of a double has some 330 characters
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::fixed).ptr;
+  return std::string(buffer, end);
 }
 
 }  // namespace

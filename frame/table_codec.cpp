@@ -368,11 +368,7 @@ ojson table_to_json(const Table& table) {
 }
 
 std::string encode_table(const Table& table) {
-  // Text read from the database that is not valid UTF-8 is written with
-  // replacement characters rather than failing the whole answer.
-  const std::string document =
-      table_to_json(table).dump(-1, ' ', false, ojson::error_handler_t::replace);
-  return base64_encode(zlib_compress(document), 76);
+  return base64_encode(zlib_compress(table_document_text(table)), 76);
 }
 
 // ---------------------------------------------------------------- reading

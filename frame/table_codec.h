@@ -34,6 +34,10 @@ nlohmann::ordered_json table_to_json(const Table& table);
 // frame::Error (BadArgument) naming table, column and row.
 Table table_from_json(const nlohmann::ordered_json& document, const CodecLimits& limits);
 
+// The document as text, as table_to_json(table) would dump it (text that is
+// not UTF-8 written with replacement characters).
+std::string table_document_text(const Table& table);
+
 // Document text -> zlib -> Base64 lines: the string a result list carries.
 std::string encode_table(const Table& table);
 

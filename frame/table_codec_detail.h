@@ -28,6 +28,9 @@ struct Place {
 
 // A value of a column of the given type, checked as the format demands.
 db::Value value_from_json(const nlohmann::ordered_json& v, db::DataType type, const Place& at);
+// A value as the document writes it (null, an integer or a text).
+nlohmann::ordered_json value_to_json(const db::Value& value, db::DataType type, const Place& at);
+const char* written_type_name(db::DataType type);
 Field column_from_json(const nlohmann::ordered_json& c, Place at);
 const char* state_name(RowState state);
 

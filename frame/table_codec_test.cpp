@@ -266,5 +266,28 @@ TEST(TableCodec, ValuesThatDoNotFitTheirColumnFailTheEncoding) {
   }
 }
 
+TEST(TableCodec, DecimalsTravelAsTheShortestTextThatReadsBack) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.1, "0.1"},
+               {-0.005, "-0.005"},
+               {5.0, "5"},
+               {1e-7, "0.0000001"},
+               {1234567.891, "1234567.891"},
+               {1e12 + 0.125, "1000000000000.125"},
+               {1e20, "100000000000000000000"},
+               {2.0 / 3.0, "0.6666666666666666"}};
+  for (const auto& c : cases) {
+    Table t;
+    t.name = "t";
+    t.fields = {field("PESO", db::DataType::Decimal, 30, 20)};
+    t.add_row({c.value});
+    const ojson doc = table_to_json(t);
+    EXPECT_EQ(doc["FDBS"]["Manager"]["TableList"][0]["RowList"][0]["Original"]["PESO"], c.text);
+    EXPECT_EQ(decode_table(encode_table(t), {}).rows[0].current[0], db::Value(c.value)) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace frame
