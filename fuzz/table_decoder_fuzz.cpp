@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame::table_from_json(frame::parse_table_json(input, limits), limits);
     if (streamed && frame::table_to_json(*streamed) != frame::table_to_json(table))
       __builtin_trap();
-    frame::encode_table(table);
+    // The directly written text is the tree's dump, byte for byte.
+    if (frame::table_document_text(table) !=
+        frame::table_to_json(table).dump(-1, ' ', false,
+                                         nlohmann::ordered_json::error_handler_t::replace))
+      __builtin_trap();
   } catch (const frame::Error&) {
     if (streamed) __builtin_trap();
   }
