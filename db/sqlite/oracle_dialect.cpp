@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 #include "db/sqlite/dialect_tree.h"
 #include "db/sqlite/sql_tokenizer.h"
@@ -10,12 +11,6 @@
 namespace db::sqlite {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 [[noreturn]] void unsupported(const std::string& what) {
   throw Error(Error::Kind::Unsupported, "Not supported by the test plant database: " + what);

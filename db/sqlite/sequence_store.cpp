@@ -7,17 +7,12 @@
 #include <filesystem>
 #include <map>
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 
 namespace db::sqlite {
 
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
   const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;

@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 
 namespace db::sqlite {
@@ -18,12 +19,6 @@ bool is_word_char(char c) {
 }
 bool is_digit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
 }
 
 // Length of the whitespace/comment run at i; throws on an open comment.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <unordered_map>
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 #include "db/password_hash.h"
 #include "db/sqlite/oracle_dialect.h"
@@ -23,17 +24,6 @@
 namespace db::sqlite {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // Statements kept prepared per connection; past this many the cache starts over.
 constexpr std::size_t kStatementCacheLimit = 256;

@@ -1,6 +1,7 @@
 // TMarvane: login and the company context of a session.
 #include <nlohmann/json.hpp>
 
+#include "db/ascii_case.h"
 #include "frame/ini_file.h"
 #include "services/general/t_marvane.h"
 #include "services/general/t_marvane_queries.h"
@@ -45,8 +46,7 @@ nlohmann::ordered_json TMarvane::Empresas() {
     nlohmann::ordered_json company = nlohmann::ordered_json::object();
     for (std::size_t c = 0; c < table.fields.size(); ++c) {
       const frame::Field& field = table.fields[c];
-      std::string member = field.name;
-      for (char& ch : member) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string member = db::lower(field.name);
       const db::Value& value = row.current[c];
       if (field.type == db::DataType::Text)
         company[member] = value.is_null() ? std::string() : value.as_text();

@@ -6,6 +6,7 @@
 
 #include <cctype>
 
+#include "db/ascii_case.h"
 #include "frame/base64.h"
 #include "frame/change_applier.h"
 #include "frame/error.h"
@@ -18,11 +19,6 @@ namespace services {
 namespace {
 
 using nlohmann::ordered_json;
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // "yyyy-mm-dd hh:nn:ss", read by position.
 db::DateTime date_time_of(const std::string& text) {
@@ -48,7 +44,7 @@ db::DateTime date_time_of(const std::string& text) {
 // Number columns require a JSON number (the JSON library's type error
 // otherwise); text columns take the text of any value.
 db::Value column_value(const frame::FieldDef& field, const ordered_json& mensagem) {
-  const auto member = mensagem.find(lower(field.name));
+  const auto member = mensagem.find(db::lower(field.name));
   if (member == mensagem.end() || member->is_null()) return {};
   switch (field.type) {
     case db::DataType::Integer:
@@ -105,9 +101,7 @@ std::int64_t TMarvane::store_notification(const ordered_json& mensagem) {
   const auto created_at = frame::parse_datetime(created, context_.settings.regional);
   if (!created_at) throw frame::Error("'" + created + "' is not a valid date and time");
   set("DATA_CRIACAO", *created_at);
-  std::string user = connection_->user_name();
-  for (char& c : user) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  set("USUARIO_CRIACAO", user);
+  set("USUARIO_CRIACAO", db::upper(connection_->user_name()));
   set("ENVIADO", 0);
   store_queue_row(notificacao_, std::move(row));
 
