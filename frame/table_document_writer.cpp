@@ -10,6 +10,7 @@
 
 #include "frame/error.h"
 #include "frame/table_codec_detail.h"
+#include "frame/utf8.h"
 
 namespace frame {
 
@@ -19,25 +20,6 @@ using ojson = nlohmann::ordered_json;
 using namespace codec_detail;
 
 struct NotWritable {};
-
-// Length of the valid UTF-8 sequence starting at s[i] (RFC 3629: no
-// overlongs, no surrogates, nothing past U+10FFFF); 0 when invalid.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = byte(i);
-  const auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    return k < s.size() && byte(k) >= lo && byte(k) <= hi;
-  };
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
-  if (c == 0xE0) return cont(i + 1, 0xA0) && cont(i + 2) ? 3 : 0;
-  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(i + 1) && cont(i + 2) ? 3 : 0;
-  if (c == 0xED) return cont(i + 1, 0x80, 0x9F) && cont(i + 2) ? 3 : 0;
-  if (c == 0xF0) return cont(i + 1, 0x90) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return cont(i + 1) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-  if (c == 0xF4) return cont(i + 1, 0x80, 0x8F) && cont(i + 2) && cont(i + 3) ? 4 : 0;
-  return 0;
-}
 
 class DocumentWriter {
  public:
@@ -52,7 +34,7 @@ class DocumentWriter {
     for (std::size_t i = 0; i < s.size();) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c >= 0x80) {
-        const std::size_t n = utf8_length(s, i);
+        const std::size_t n = utf8_sequence_length(s, i);
         if (n == 0) throw NotWritable{};
         i += n;
         continue;

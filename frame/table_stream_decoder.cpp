@@ -7,7 +7,10 @@
 // documents with the same messages.
 #include <nlohmann/json.hpp>
 
+#include <memory>
+
 #include "frame/error.h"
+#include "frame/json_scanner.h"
 #include "frame/table_codec_detail.h"
 
 namespace frame {
@@ -302,17 +305,20 @@ class StreamingReader : public nlohmann::json_sax<ojson> {
 }  // namespace
 
 std::optional<Table> decode_table_streaming(std::string_view document, const CodecLimits& limits) {
-  StreamingReader reader(limits);
   try {
-    if (!ojson::sax_parse(document, &reader)) return std::nullopt;
+    // The quick scanner reads the usual documents; what it gives up on, the
+    // JSON library's parser reads (events of the first try are dropped).
+    auto reader = std::make_unique<StreamingReader>(limits);
+    if (!scan_json(document, *reader)) {
+      reader = std::make_unique<StreamingReader>(limits);
+      if (!ojson::sax_parse(document, reader.get())) return std::nullopt;
+    }
+    if (!reader->saw_rows()) return std::nullopt;
+    return table_from_document(reader->document(), limits, &reader->rows());
   } catch (const NotStreamable&) {
     return std::nullopt;
   } catch (const ojson::exception&) {
     return std::nullopt;
-  }
-  if (!reader.saw_rows()) return std::nullopt;
-  try {
-    return table_from_document(reader.document(), limits, &reader.rows());
   } catch (const Error&) {
     return std::nullopt;  // worded by the whole-document reader
   }

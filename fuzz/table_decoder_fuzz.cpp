@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "frame/error.h"
+#include "frame/json_scan_recorder.h"
+#include "frame/json_scanner.h"
 #include "frame/table_codec.h"
 #include "frame/table_codec_detail.h"
 #include "frame/table_list_codec.h"
@@ -35,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What decodes must encode again (a change set goes back out unchanged).
     frame::encode_table(table);
   } catch (const frame::Error&) {
+  }
+
+  // What the quick scanner reads, the JSON library reads with the same events.
+  {
+    frame::JsonEventRecorder quick, library;
+    if (frame::scan_json(input, quick) &&
+        (!nlohmann::ordered_json::sax_parse(input, &library) || quick.events != library.events))
+      __builtin_trap();
   }
 
   // The whole input as the JSON document inside an encoded table; what the
