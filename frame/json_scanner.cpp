@@ -23,6 +23,14 @@ class Scanner {
     Expect expect = Expect::Value;
     std::vector<char> open;  // '{' or '[' of each open container
     bool done = false;
+    const auto close = [&] {
+      ++i_;
+      if (!(open.back() == '{' ? sax_.end_object() : sax_.end_array())) return false;
+      open.pop_back();
+      done = open.empty();
+      expect = Expect::CommaOrEnd;
+      return true;
+    };
     while (true) {
       skip_space();
       if (i_ == s_.size()) return done && open.empty();
@@ -40,21 +48,12 @@ class Scanner {
             expect = open.back() == '{' ? Expect::Key : Expect::Value;
             continue;
           }
-          if (c != (open.back() == '{' ? '}' : ']')) return false;
-          ++i_;
-          if (!(open.back() == '{' ? sax_.end_object() : sax_.end_array())) return false;
-          open.pop_back();
-          if (open.empty()) done = true;
-          expect = Expect::CommaOrEnd;
+          if (c != (open.back() == '{' ? '}' : ']') || !close()) return false;
           continue;
         case Expect::KeyOrEnd:
         case Expect::Key:
           if (c == '}' && expect == Expect::KeyOrEnd) {
-            ++i_;
-            if (!sax_.end_object()) return false;
-            open.pop_back();
-            if (open.empty()) done = true;
-            expect = Expect::CommaOrEnd;
+            if (!close()) return false;
             continue;
           }
           if (c != '"' || !read_string()) return false;
@@ -63,11 +62,7 @@ class Scanner {
           continue;
         case Expect::ValueOrEnd:
           if (c == ']') {
-            ++i_;
-            if (!sax_.end_array()) return false;
-            open.pop_back();
-            if (open.empty()) done = true;
-            expect = Expect::CommaOrEnd;
+            if (!close()) return false;
             continue;
           }
           [[fallthrough]];
