@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 
 #include "frame/change_applier.h"
 #include "frame/delta_application.h"
@@ -14,7 +13,7 @@
 #include "frame/table_list_codec.h"
 #include "services/demo_database.h"
 #include "services/general/t_marvane_queries.h"
-#include "tests/support/test_server.h"
+#include "tests/support/test_database.h"
 
 namespace {
 
@@ -22,14 +21,13 @@ constexpr int kRows = 1000;
 constexpr const char* kAlias = "DEMO";
 
 struct Fixture {
-  test_support::TempDir dir;
-  std::string path = dir.path() + "/demo.db";
+  test_support::DemoDatabase demo;
+  const std::string& path = demo.path();
   frame::SessionData session;
   frame::ServerSettings settings;
   std::string body;  // the delta list as the terminal posts it
 
   Fixture() {
-    services::create_demo_database(path);
     settings.databases.aliases[kAlias] = path;
     session.set("database", kAlias);
     session.set("username", services::kDemoUser);

@@ -30,25 +30,15 @@ long long scalar(db::Connection& c, const std::string& sql, const db::Params& pa
   return rs.rows.at(0).at(0).as_integer();
 }
 
-// One demo database for the suite: building it hashes three passwords.
+// One demo database for the suite.
 class DemoDatabaseTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new fs::path(fs::temp_directory_path() /
-                           ("tarvos-demo-test-" + std::to_string(::getpid())));
-    fs::remove_all(*folder_);
-    fs::create_directories(*folder_);
-    services::create_demo_database(path());
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*folder_, ec);
-    delete folder_;
-  }
-  static std::string path() { return (*folder_ / "demo.db").string(); }
-  static fs::path* folder_;
+  static void SetUpTestSuite() { demo_ = new test_support::DemoDatabase; }
+  static void TearDownTestSuite() { delete demo_; }
+  static std::string path() { return demo_->path(); }
+  static test_support::DemoDatabase* demo_;
 };
-fs::path* DemoDatabaseTest::folder_ = nullptr;
+test_support::DemoDatabase* DemoDatabaseTest::demo_ = nullptr;
 
 TEST_F(DemoDatabaseTest, DemoUserSeesItsTwoCompanies) {
   auto c = connect(path(), services::kDemoUser, services::kDemoPassword);
@@ -157,7 +147,7 @@ TEST_F(DemoDatabaseTest, SecondCreateOnTheSamePathFailsAndKeepsTheFirst) {
     EXPECT_NE(std::string(e.what()).find("already exists"), std::string::npos) << e.what();
   }
   // A left-over sequence file alone is refused too: reusing it would hand out used ids.
-  const std::string orphan = (*folder_ / "orphan.db").string();
+  const std::string orphan = (fs::path(path()).parent_path() / "orphan.db").string();
   fs::copy_file(path() + ".sequences", orphan + ".sequences");
   EXPECT_THROW(services::create_demo_database(orphan), std::runtime_error);
   EXPECT_FALSE(fs::exists(orphan));

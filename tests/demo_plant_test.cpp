@@ -10,6 +10,7 @@
 #include "services/demo_database.h"
 #include "services/registry.h"
 #include "tests/support/cups_daemon.h"
+#include "tests/support/test_database.h"
 #include "tests/support/test_server.h"
 
 namespace {
@@ -28,9 +29,8 @@ TEST(DemoPlant, TerminalStartsItsShiftOnTheGeneralServices) {
   const int print_port = print_server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { print_server.listen_after_bind(); });
 
-  test_support::TempDir data;
-  const std::string path = data.path() + "/demo.db";
-  services::create_demo_database(path);
+  const test_support::DemoDatabase demo;
+  const std::string& path = demo.path();
   test_support::TestServer server(
       services::registry(),
       "[Server]\nDatabase=DEMO_VELLORA\n[Databases]\nDEMO_VELLORA=" + path +

@@ -2,9 +2,7 @@
 // read, a classification posted at the rail point and the anomalies it
 // records, over HTTP as a terminal does it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -12,27 +10,17 @@
 #include "frame/table_list_codec.h"
 #include "services/demo_database.h"
 #include "services/registry.h"
+#include "tests/support/test_database.h"
 #include "tests/support/test_server.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class AbateDemoShift : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    folder_ = new fs::path(fs::temp_directory_path() /
-                           ("tarvos-abate-demo-" + std::to_string(::getpid())));
-    fs::remove_all(*folder_);
-    fs::create_directories(*folder_);
-    services::create_demo_database(path());
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(*folder_, ec);
-    delete folder_;
-  }
-  static std::string path() { return (*folder_ / "demo.db").string(); }
+  static void SetUpTestSuite() { demo_ = new test_support::DemoDatabase; }
+  static void TearDownTestSuite() { delete demo_; }
+  static std::string path() { return demo_->path(); }
+  static test_support::DemoDatabase* demo_;
 
   test_support::TestServer server{services::registry(),
                                   "[Server]\nDatabase=DEMO\n[Databases]\nDEMO=" + path() + "\n"};
@@ -70,10 +58,8 @@ class AbateDemoShift : public ::testing::Test {
     for (const auto& row : rs.rows) out.push_back(row.at(0).as_text());
     return out;
   }
-
-  static fs::path* folder_;
 };
-fs::path* AbateDemoShift::folder_ = nullptr;
+test_support::DemoDatabase* AbateDemoShift::demo_ = nullptr;
 
 TEST_F(AbateDemoShift, ScheduleBadgeReadAndRailPosting) {
   const auto date = nlohmann::json::parse(get("TMarvane/GetDate")->body)["result"][0];

@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "db/build_database.h"
 #include "db/sqlite/sql_tokenizer.h"
+#include "services/demo_database.h"
 
 namespace test_support {
 
@@ -35,14 +37,15 @@ db::BuildOptions test_options() {
   return options;
 }
 
-// The template, built on first use and removed when the program ends.
+// A database built on first use and removed when the program ends; tests
+// get file copies of it.
 struct Template {
   std::string folder;
   std::string path;
-  Template() {
+  explicit Template(const std::function<void(const std::string&)>& build) {
     folder = unique_folder("template");
     path = folder + "/plant.db";
-    db::build_database(path, schema_folder(), test_options());
+    build(path);
   }
   ~Template() {
     std::error_code ec;
@@ -51,8 +54,20 @@ struct Template {
 };
 
 const Template& the_template() {
-  static Template t;
+  static Template t(
+      [](const std::string& path) { db::build_database(path, schema_folder(), test_options()); });
   return t;
+}
+
+const Template& the_demo_template() {
+  static Template t([](const std::string& path) { services::create_demo_database(path); });
+  return t;
+}
+
+// The database file and its sequence file.
+void copy_database(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to);
+  fs::copy_file(from + ".sequences", to + ".sequences");
 }
 
 }  // namespace
@@ -64,11 +79,9 @@ std::string schema_folder() {
 }
 
 TestDatabase::TestDatabase() {
-  const Template& t = the_template();
   folder_ = unique_folder("db");
   path_ = folder_ + "/plant.db";
-  fs::copy_file(t.path, path_);
-  fs::copy_file(t.path + ".sequences", path_ + ".sequences");
+  copy_database(the_template().path, path_);
   directory_.aliases[kTestAlias] = path_;
 }
 
@@ -99,6 +112,17 @@ std::unique_ptr<db::Connection> TestDatabase::connect() const {
   conn->execute("SET ROLE ZENDA_USER IDENTIFIED BY QWZ407395260T5MRP8803BK957046");
   conn->execute("begin zenda.set_nls_parameters; end;");
   return conn;
+}
+
+DemoDatabase::DemoDatabase() {
+  folder_ = unique_folder("demo");
+  path_ = folder_ + "/demo.db";
+  copy_database(the_demo_template().path, path_);
+}
+
+DemoDatabase::~DemoDatabase() {
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
 }
 
 void run_sql(db::Connection& connection, std::string_view script) {

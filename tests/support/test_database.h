@@ -46,6 +46,22 @@ class TestDatabase {
   db::Directory directory_;
 };
 
+// A fresh copy of the demo plant database (built once per test program: its
+// build hashes the demo users' passwords), removed with the object.
+class DemoDatabase {
+ public:
+  DemoDatabase();
+  ~DemoDatabase();
+  DemoDatabase(const DemoDatabase&) = delete;
+  DemoDatabase& operator=(const DemoDatabase&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+};
+
 // Runs a script of statements separated by semicolons (seed rows, extra
 // tables), each on its own; fails the test on the first error.
 void run_sql(db::Connection& connection, std::string_view script);
