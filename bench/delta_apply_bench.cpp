@@ -6,7 +6,6 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
-
 #include "frame/change_applier.h"
 #include "frame/delta_application.h"
 #include "frame/module_connection.h"
@@ -107,6 +106,7 @@ void BM_ChangeSet1000_ApplyOnly(benchmark::State& state) {
   for (auto _ : state) {
     connection->start_transaction();
     const frame::ChangeApplier applier(connection.get(), services::marvane::tNotificacao);
+    applier.validate(list.front().table);
     if (!applier.apply(list.front().table).empty()) state.SkipWithError("a row failed");
     connection->commit();
   }

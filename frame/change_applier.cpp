@@ -97,7 +97,6 @@ RowFailure ChangeApplier::failure_of(const std::exception& e) const {
 }
 
 std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_first) const {
-  validate(changes);
   const auto writable = resolve(changes, writable_);
   const auto keys = resolve(changes, key_);
   std::vector<RowFailure> failures;
@@ -168,7 +167,9 @@ std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_
 }
 
 void apply_cached_updates(db::Connection& connection, const QueryDef& def, const Table& rows) {
-  const auto failures = ChangeApplier(connection, def).apply(rows, /*stop_at_first=*/true);
+  const ChangeApplier applier(connection, def);
+  applier.validate(rows);
+  const auto failures = applier.apply(rows, /*stop_at_first=*/true);
   if (!failures.empty()) throw Error(failures.front().message, ErrorKind::Database);
 }
 

@@ -36,8 +36,9 @@ class ChangeApplier {
   // values that locate them. Throws frame::Error.
   void validate(const Table& changes) const;
 
-  // Runs one statement per changed row. Every row is attempted unless
-  // stop_at_first; the failures come back in row order.
+  // Runs one statement per changed row of a change set that passed
+  // validate(). Every row is attempted unless stop_at_first; the failures come
+  // back in row order.
   std::vector<RowFailure> apply(const Table& changes, bool stop_at_first = false) const;
 
  private:

@@ -59,9 +59,7 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
     connection->commit();
   } catch (const std::exception& e) {
     if (connection) connection->rollback_all();
-    call.set_status(500);
-    call.set_reason(e.what());
-    call.set_content_type("application/json;charset=UTF-8");
+    call.mark_failed(e.what(), "application/json;charset=UTF-8");
     if (policy.raise_again) throw;
   }
 }

@@ -108,6 +108,13 @@ class CallContext {
   const ServerSettings& settings() const { return settings_; }
 
   void set_status(int status) { status_ = status; }
+  // A failure reported on the answer itself: status 500 with the message as
+  // reason phrase, and the content type when one is given.
+  void mark_failed(std::string message, std::string content_type = {}) {
+    status_ = 500;
+    reason_ = std::move(message);
+    if (!content_type.empty()) content_type_ = std::move(content_type);
+  }
   void set_reason(std::string reason) { reason_ = std::move(reason); }
   void set_content_type(std::string type) { content_type_ = std::move(type); }
   // Replaces the whole answer body with raw text (for answers that are not a

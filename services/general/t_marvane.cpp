@@ -61,9 +61,7 @@ std::string TMarvane::DoPrintServer(const frame::Argument& json_print, CallConte
     frame::relay_print_job(host, port, json_print.json() ? json_print.json()->dump() : "null");
   } catch (const std::exception& e) {
     // Not raised: the answer is made an error by hand, with a plain-text body.
-    call.set_status(500);
-    call.set_reason("Server App Error (Do Print)");
-    call.set_content_type("application/json");
+    call.mark_failed("Server App Error (Do Print)", "application/json");
     call.set_raw_body("Print Server (" + host + ":" + port + "): " + e.what());
   }
   return "";

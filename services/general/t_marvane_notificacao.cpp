@@ -134,8 +134,7 @@ ordered_json TMarvane::updateNotificacao(const frame::Argument& mensagem,
     if (db) db->rollback_all();
     // Answered, not raised: the terminal reads the outcome from the object.
     answer = ordered_json{{"status", "Erro"}, {"message", e.what()}};
-    call.set_status(500);
-    call.set_reason(e.what());
+    call.mark_failed(e.what());
   }
   return answer;
 }

@@ -10,9 +10,7 @@ db::Connection& TExpedicao::connection(frame::CallContext& call) {
   try {
     return connection_.get();
   } catch (const std::exception& e) {
-    call.set_status(500);
-    call.set_reason(e.what());
-    call.set_content_type("application/json");
+    call.mark_failed(e.what(), "application/json");
     throw;
   }
 }
