@@ -15,10 +15,10 @@ namespace frame {
 struct Field {
   std::string name;
   db::DataType type = db::DataType::Text;
-  int size = 0;        // characters of a text field; digits of a number (0: unknown)
+  int size = 0;  // characters of a text field; digits of a number (0: unknown)
   int scale = 0;
   bool allow_null = true;
-  bool base = true;    // comes from a base table (not computed or joined)
+  bool base = true;  // comes from a base table (not computed or joined)
   bool in_update = false;
   bool in_where = false;
   bool in_key = false;
