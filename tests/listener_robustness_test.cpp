@@ -83,7 +83,9 @@ TEST(ListenerRobustness, OversizedTrailerFieldsEndTheRequestNotTheServer) {
     const std::string answer = test_support::raw_exchange(
         server.port(), chunked_with_trailer(c.method, std::string(c.name_bytes, 'T'),
                                             std::string(c.value_bytes, 'v')));
-    if (c.value_bytes < 100'000) EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer;
+    if (c.value_bytes < 100'000) {
+      EXPECT_EQ(answer.rfind("HTTP/1.1 431 ", 0), 0u) << answer;
+    }
     EXPECT_EQ(server.client()->Get("/datasnap/rest/TTeste/Nada")->status, 200);
   }
   // Many small trailer fields: past the header limit in all, refused as well.
@@ -137,20 +139,36 @@ TEST(ListenerRobustness, AFullServerClosesIdleAndIncompleteConnectionsForANewTer
   settings.header_timeout_seconds = 60;
   TestServer server(test_support::test_registry(), "", settings);
 
+  // Two idle connections and two with an incomplete head fill the server.
   std::vector<std::unique_ptr<RawPeer>> hogs;
   for (int i = 0; i < 4; ++i) {
     hogs.push_back(std::make_unique<RawPeer>(server.port()));
-    if (i % 2 == 1) hogs.back()->send("GET /datasnap/rest/TTe");  // incomplete head
+    if (i >= 2) hogs.back()->send("GET /datasnap/rest/TTe");
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all four accepted
-  for (int terminal = 0; terminal < 3; ++terminal) {
-    auto answer = server.client()->Get("/datasnap/rest/TTeste/Nada");
+  // Terminals that stay connected: the idle ones go first, then the incomplete.
+  std::vector<std::unique_ptr<httplib::Client>> terminals;
+  for (int terminal = 0; terminal < 2; ++terminal) {
+    terminals.push_back(server.client());
+    auto answer = terminals.back()->Get("/datasnap/rest/TTeste/Nada");
     ASSERT_TRUE(answer) << "terminal " << terminal;
     EXPECT_EQ(answer->status, 200);
   }
-  int closed = 0;
-  for (auto& hog : hogs) closed += hog->closed_within(std::chrono::milliseconds(100)) ? 1 : 0;
-  EXPECT_GE(closed, 3);
+  EXPECT_TRUE(hogs[0]->closed_within(std::chrono::milliseconds(200)));
+  EXPECT_TRUE(hogs[1]->closed_within(std::chrono::milliseconds(200)));
+  EXPECT_FALSE(hogs[2]->closed_within(std::chrono::milliseconds(200)));
+  hogs.clear();
+  terminals.clear();
+
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (int i = 0; i < 4; ++i) {
+    hogs.push_back(std::make_unique<RawPeer>(server.port()));
+    hogs.back()->send("GET /datasnap/rest/TTe");
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  auto answer = server.client()->Get("/datasnap/rest/TTeste/Nada");
+  ASSERT_TRUE(answer) << "a terminal when only incomplete heads hold the server";
+  EXPECT_EQ(answer->status, 200);
 }
 
 TEST(ListenerRobustness, RawBytesThatAreNotUtf8AndNulsInArguments) {

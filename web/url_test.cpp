@@ -19,7 +19,8 @@ std::string failed_rows(int count) {
 TEST(StatusReason, ShortMessagesAreOnlyMadeSafe) {
   EXPECT_EQ(web::status_reason("Data do Crachá é inválida"),
             "Data do Crach%C3%A1 %C3%A9 inv%C3%A1lida");
-  EXPECT_EQ(web::status_reason(std::string("'14/12/2026\0junk' inválida", 26)),
+  constexpr char kWithNul[] = "'14/12/2026\0junk' inválida";
+  EXPECT_EQ(web::status_reason(std::string(kWithNul, sizeof kWithNul - 1)),
             "'14/12/2026 junk' inv%C3%A1lida");
   EXPECT_EQ(web::status_reason("a\r\nb"), "a  b");
 }
@@ -33,7 +34,7 @@ TEST(StatusReason, LongErrorListIsCutAfterWholeRowsWithTheCountLeftOut) {
     ASSERT_LE(reason.size(), web::kMaxReasonBytes) << c.rows;
     // Whole rows only, in order, then the count of the others.
     int shown = 0;
-    while (reason.find("linha " + std::to_string(shown) + "  ") != std::string::npos) ++shown;
+    while (reason.find("linha " + std::to_string(shown) + " ") != std::string::npos) ++shown;
     ASSERT_GT(shown, 10) << c.rows;
     const std::string tail = " ... (mais " + std::to_string(c.rows - shown) + " erros)";
     EXPECT_EQ(reason.substr(reason.size() - tail.size()), tail) << c.rows;

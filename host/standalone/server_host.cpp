@@ -1,6 +1,8 @@
 // The listener in front of the server container, and the desktop browser.
 #include "host/standalone/server_host.h"
 
+#include <iostream>
+
 #include "db/connection.h"
 #include "host/standalone/browser.h"
 #include "web/server_container.h"
@@ -12,7 +14,11 @@ namespace {
 // Calls still running when the stop's grace period ends must not commit: the
 // terminal gets no answer and will post again.
 web::ListenerSettings with_rollback_at_deadline(web::ListenerSettings settings) {
-  settings.on_grace_expired = [] { db::refuse_commits(); };
+  settings.on_grace_expired = [] {
+    std::cerr << "tarvos: stop: calls still running after the grace period are rolled back"
+              << std::endl;
+    db::refuse_commits();
+  };
   return settings;
 }
 
