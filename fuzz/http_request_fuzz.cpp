@@ -5,6 +5,8 @@
 // registered classes). The first byte sets how many bytes each read gets, so
 // requests also arrive in pieces. Any input must end in answers, never in a
 // crash or an exception.
+#include <utility>  // Boost 1.74 uses std::exchange without including it
+
 #include <boost/beast/_experimental/test/stream.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
