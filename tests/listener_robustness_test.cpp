@@ -99,6 +99,23 @@ TEST(ListenerRobustness, OversizedTrailerFieldsEndTheRequestNotTheServer) {
   EXPECT_EQ(server.client()->Get("/datasnap/rest/TTeste/Nada")->status, 200);
 }
 
+TEST(ListenerRobustness, AnExceptionOnAConnectionEndsThatConnectionOnly) {
+  // An answer header Beast cannot hold throws while the answer is written on
+  // an I/O thread.
+  web::HttpListener listener([](const web::HttpRequest& request) {
+    web::HttpResponse r;
+    if (request.target == "/enorme") r.headers.emplace("X-Enorme", std::string(70'000, 'x'));
+    return r;
+  });
+  listener.start("127.0.0.1", 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(
+        test_support::raw_exchange(listener.port(), "GET /enorme HTTP/1.1\r\nHost: x\r\n\r\n"), "");
+    EXPECT_EQ(httplib::Client("127.0.0.1", listener.port()).Get("/")->status, 200);
+  }
+  listener.stop();
+}
+
 TEST(ListenerRobustness, SlowHeadsAndStalledBodiesAreCutAtTheirDeadlines) {
   web::ListenerSettings settings;
   settings.keep_alive_seconds = 60;
