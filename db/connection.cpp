@@ -2,6 +2,7 @@
 // alias resolution and the choice of driver.
 #include "db/connection.h"
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 
@@ -36,6 +37,33 @@ void Connection::rollback_all() noexcept {
       return;
     }
   }
+}
+
+std::string database_problem(std::string_view alias, const Directory& directory) {
+  std::string path;
+  try {
+    path = directory.resolve(alias);
+  } catch (const Error& e) {
+    return e.message();
+  }
+  return sqlite::database_file_problem(path, alias);
+}
+
+namespace {
+std::atomic<bool> refused{false};
+}
+
+void refuse_commits() {
+  refused = true;
+  sqlite::interrupt_all();
+}
+
+void allow_commits() {
+  refused = false;
+}
+
+bool commits_refused() {
+  return refused;
 }
 
 std::unique_ptr<Connection> connect(const ConnectParams& params, const Directory& directory) {

@@ -105,6 +105,22 @@ struct Directory {
   std::string resolve(std::string_view alias) const;  // throws db::Error naming the alias
 };
 
+// What keeps the database of an alias from serving, in words for the server
+// log ("... does not exist", "... is a directory", "... is not a database");
+// empty when it looks usable. Opens no connection.
+std::string database_problem(std::string_view alias, const Directory& directory);
+
+// Server shutdown: once the host's grace period for running calls has ended,
+// refuse_commits() makes every connection roll back instead of committing
+// (commit raises db::Error) and refuse new statements, and interrupts the
+// statements running now, so that a call still in flight stores nothing.
+// allow_commits() lifts it when the host serves again.
+void refuse_commits();
+void allow_commits();
+bool commits_refused();
+inline constexpr const char* kShutdownMessage =
+    "O servidor esta sendo encerrado: a operacao foi desfeita.";
+
 // Opens a connection; throws db::Error with the database's message on bad
 // credentials, unknown alias or an unusable database file.
 std::unique_ptr<Connection> connect(const ConnectParams& params, const Directory& directory);

@@ -2,6 +2,7 @@
 // the operator sees the database's own message ("ORA-01017: ...").
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -11,11 +12,18 @@ class Error : public std::runtime_error {
  public:
   enum class Kind { Database, Busy, Connect, Unsupported, Conversion };
   Error(Kind kind, std::string message, int native_code = 0)
-      : std::runtime_error(std::move(message)), kind_(kind), native_code_(native_code) {}
+      : std::runtime_error(std::string()),
+        message_(std::make_shared<const std::string>(std::move(message))),
+        kind_(kind),
+        native_code_(native_code) {}
   Kind kind() const { return kind_; }
   int native_code() const { return native_code_; }
+  // The whole message; what() stops at a NUL byte a value may carry.
+  const std::string& message() const { return *message_; }
+  const char* what() const noexcept override { return message_->c_str(); }
 
  private:
+  std::shared_ptr<const std::string> message_;  // copying an exception must not throw
   Kind kind_;
   int native_code_;
 };

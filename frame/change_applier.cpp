@@ -90,10 +90,10 @@ void ChangeApplier::validate(const Table& changes) const {
 
 RowFailure ChangeApplier::failure_of(const std::exception& e) const {
   if (auto d = dynamic_cast<const db::Error*>(&e)) {
-    if (d->kind() == db::Error::Kind::Conversion) return {kConversionErrorClass, e.what()};
-    return {kDatabaseErrorClass, e.what()};
+    if (d->kind() == db::Error::Kind::Conversion) return {kConversionErrorClass, d->message()};
+    return {kDatabaseErrorClass, d->message()};
   }
-  return {kConversionErrorClass, e.what()};
+  return {kConversionErrorClass, message_of(e)};
 }
 
 std::vector<RowFailure> ChangeApplier::apply(const Table& changes, bool stop_at_first) const {

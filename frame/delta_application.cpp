@@ -59,7 +59,7 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
     connection->commit();
   } catch (const std::exception& e) {
     if (connection) connection->rollback_all();
-    call.mark_failed(e.what(), "application/json;charset=UTF-8");
+    call.mark_failed(message_of(e), "application/json;charset=UTF-8");
     if (policy.raise_again) throw;
   }
 }

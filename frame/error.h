@@ -3,8 +3,11 @@
 // detail for the server side only.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "db/error.h"
 
 namespace frame {
 
@@ -13,11 +16,25 @@ enum class ErrorKind { BadArgument, NotFound, Conflict, DatabaseBusy, Database, 
 class Error : public std::runtime_error {
  public:
   explicit Error(std::string message, ErrorKind kind = ErrorKind::Conflict)
-      : std::runtime_error(std::move(message)), kind_(kind) {}
+      : std::runtime_error(std::string()),
+        message_(std::make_shared<const std::string>(std::move(message))),
+        kind_(kind) {}
   ErrorKind kind() const { return kind_; }
+  // The whole message; what() stops at a NUL byte an argument may carry.
+  const std::string& message() const { return *message_; }
+  const char* what() const noexcept override { return message_->c_str(); }
 
  private:
+  std::shared_ptr<const std::string> message_;  // copying an exception must not throw
   ErrorKind kind_;
 };
+
+// The whole message of any exception: frame and database errors keep text
+// past a NUL byte, which what() would cut.
+inline std::string message_of(const std::exception& e) {
+  if (const auto* f = dynamic_cast<const Error*>(&e)) return f->message();
+  if (const auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
+  return e.what();
+}
 
 }  // namespace frame

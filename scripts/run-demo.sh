@@ -18,6 +18,16 @@ if [ ! -f config.ini ]; then
 [Server]
 Database=DEMO_VELLORA
 Port=$PORT
+; Listener limits (docs/configuration.md); the values are the defaults.
+WorkerThreads=32
+IoThreads=1
+KeepAliveSeconds=120
+MaxConnections=1024
+MaxHeaderBytes=65536
+MaxRequestMiB=64
+HeaderTimeoutSeconds=10
+BodyProgressSeconds=30
+ShutdownGraceSeconds=30
 
 [Databases]
 DEMO_VELLORA=demo-plant.db

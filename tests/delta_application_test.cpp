@@ -209,6 +209,32 @@ TEST_F(DeltaApplication, EveryFailingRowIsOneLineOfTheMessage) {
             (std::vector<std::vector<Value>>{{13.0}}));
 }
 
+TEST_F(DeltaApplication, ALongListOfFailedRowsIsWholeInTheBodyAndCutInTheReason) {
+  constexpr int kRows = 3000;
+  frame::Table caixa = caixa_changes();
+  for (int i = 0; i < kRows; ++i)
+    change(caixa, RowState::Deleted, {}, {1000 + i, "Y", 1.0, 1, nullptr});  // gone
+
+  auto r = post("TIgnora", {{"qCaixa", caixa}});
+  ASSERT_TRUE(r) << httplib::to_string(r.error());
+  EXPECT_EQ(r->status, 500);
+  const std::string message = json::parse(r->body)["error"];
+  std::size_t lines = 0;
+  for (std::size_t at = message.find("\r\n"); at != std::string::npos;
+       at = message.find("\r\n", at + 2))
+    ++lines;
+  EXPECT_EQ(lines, std::size_t{kRows});
+  EXPECT_LE(r->reason.size(), 4096u);
+  int shown = 0;
+  for (std::size_t at = r->reason.find("EFDException"); at != std::string::npos;
+       at = r->reason.find("EFDException", at + 1))
+    ++shown;
+  EXPECT_GT(shown, 0);
+  const std::string tail = " ... (mais " + std::to_string(kRows - shown) + " erros)";
+  ASSERT_GE(r->reason.size(), tail.size());
+  EXPECT_EQ(r->reason.substr(r->reason.size() - tail.size()), tail);
+}
+
 TEST_F(DeltaApplication, EmptyListsAndNamesOutsideTheAcceptedOnesFollowTheModulesRule) {
   for (const char* module : {"TIgnora", "TRecusa", "TEngole"}) {
     auto empty = post(module, {});

@@ -32,6 +32,7 @@ HttpResponse error_answer(int status, std::string_view message) {
 
 // Splits the part of the path after "/datasnap/rest/" on '/', decoding the
 // segments that contain '%'. An empty segment is an empty-string argument.
+// nullopt when a segment, raw or decoded, is not UTF-8.
 std::optional<std::vector<std::string>> split_segments(std::string_view rest) {
   std::vector<std::string> segments;
   while (true) {
@@ -42,6 +43,7 @@ std::optional<std::vector<std::string>> split_segments(std::string_view rest) {
       if (!decoded) return std::nullopt;
       segments.push_back(std::move(*decoded));
     } else {
+      if (!is_valid_utf8(raw)) return std::nullopt;
       segments.emplace_back(raw);
     }
     if (slash == std::string_view::npos) break;
@@ -225,10 +227,10 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
       response = json_answer(success_status, envelope);
     } catch (const std::exception& e) {
       // The encoder failed: the body is the bare message.
-      response = json_answer(500, nlohmann::ordered_json(e.what()));
+      response = json_answer(500, nlohmann::ordered_json(frame::message_of(e)));
     }
   } catch (const std::exception& e) {
-    response = error_answer(500, e.what());
+    response = error_answer(500, frame::message_of(e));
   }
   if (call.status() != 0) response.status = call.status();
   if (!call.reason().empty()) response.reason = call.reason();

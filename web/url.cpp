@@ -1,6 +1,8 @@
 // Decoding of request paths and query strings, and the safe reason phrase.
 #include "web/url.h"
 
+#include <algorithm>
+
 namespace web {
 
 namespace {
@@ -106,6 +108,46 @@ std::string reason_phrase(std::string_view message) {
     }
   }
   return out;
+}
+
+std::string status_reason(std::string_view message) {
+  if (message.size() <= kMaxReasonBytes) {
+    std::string whole = reason_phrase(message);
+    if (whole.size() <= kMaxReasonBytes) return whole;
+  }
+  // Room for " ... (mais 18446744073709551615 erros)".
+  constexpr std::size_t kRoom = kMaxReasonBytes - 48;
+  std::string out;
+  std::size_t shown = 0, left = 0;
+  for (std::size_t start = 0; start < message.size();) {
+    std::size_t end = message.find('\n', start);
+    if (end == std::string_view::npos) end = message.size();
+    std::string_view line = message.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (left == 0 && line.size() <= kRoom) {
+      std::string next = reason_phrase(line);
+      if (out.size() + 2 + next.size() <= kRoom) {
+        if (!out.empty()) out += "  ";
+        out += next;
+        ++shown;
+        continue;
+      }
+    }
+    ++left;
+  }
+  if (shown == 0) {
+    // One long line: keep its start, never splitting an escape.
+    out = reason_phrase(message.substr(0, kRoom));
+    out.resize(std::min(out.size(), kRoom));
+    if (const auto pct = out.find('%', out.size() >= 2 ? out.size() - 2 : 0);
+        pct != std::string::npos)
+      out.resize(pct);
+    return out + " ...";
+  }
+  if (left == 0) return out;
+  return out + " ... (mais " + std::to_string(left) + (left == 1 ? " erro)" : " erros)");
 }
 
 }  // namespace web

@@ -29,4 +29,14 @@ std::optional<std::map<std::string, std::string, db::CaseInsensitiveLess>> parse
 // percent-encoded, so a message from the terminal can never split the answer.
 std::string reason_phrase(std::string_view message);
 
+// Longest status line reason the server writes; HTTP clients refuse status
+// lines past a few tens of kilobytes.
+inline constexpr std::size_t kMaxReasonBytes = 4096;
+
+// The reason phrase of an answer: reason_phrase() of the message, cut to at
+// most kMaxReasonBytes. A message of several lines (a list of failed rows) is
+// cut after its last whole line that fits, and the phrase ends with how many
+// lines were left out: "... (mais 9999 erros)". The body keeps the whole list.
+std::string status_reason(std::string_view message);
+
 }  // namespace web

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "db/ascii_case.h"
 #include "db/error.h"
@@ -28,6 +31,10 @@ namespace {
 // Statements kept prepared per connection; past this many the cache starts over.
 constexpr std::size_t kStatementCacheLimit = 256;
 
+// Every open database handle, for interrupt_all().
+std::mutex open_handles_mutex;
+std::unordered_set<sqlite3*> open_handles;
+
 // A translated, prepared statement.
 struct Prepared {
   Translation translation;
@@ -41,8 +48,15 @@ struct Prepared {
 
 class SqliteConnection final : public Connection {
  public:
-  SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+  SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+    std::lock_guard lock(open_handles_mutex);
+    open_handles.insert(db_);
+  }
   ~SqliteConnection() override {
+    {
+      std::lock_guard lock(open_handles_mutex);
+      open_handles.erase(db_);
+    }
     cache_.clear();
     if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db_);
@@ -77,6 +91,11 @@ class SqliteConnection final : public Connection {
   void commit() override {
     if (depth_ == 0) throw Error(Error::Kind::Database, "commit without an active transaction");
     if (depth_ == 1) {
+      if (commits_refused()) {
+        exec("ROLLBACK");
+        depth_ = 0;
+        throw Error(Error::Kind::Database, kShutdownMessage);
+      }
       exec("COMMIT");
     } else {
       exec("RELEASE tarvos_" + std::to_string(depth_));
@@ -274,6 +293,7 @@ std::int64_t SqliteConnection::run(
     std::string_view sql, const Params& params, const Macros& macros,
     const std::function<void(const std::vector<Column>&)>& on_columns,
     const std::function<void(const std::vector<Value>&)>& on_row, bool execute) {
+  if (commits_refused()) throw Error(Error::Kind::Database, kShutdownMessage);
   std::string text = substitute_macros(sql, macros);
   auto it = cache_.find(text);
   if (it == cache_.end()) {
@@ -359,6 +379,7 @@ std::int64_t SqliteConnection::step_statement(
 // A COMMIT inside a block commits all work of the connection, as in Oracle;
 // the caller's transaction levels stay open for what follows.
 void SqliteConnection::commit_inside_block(bool keep) {
+  if (keep && commits_refused()) throw Error(Error::Kind::Database, kShutdownMessage);
   exec(keep ? "COMMIT" : "ROLLBACK");
   exec("BEGIN IMMEDIATE");
   for (int level = 2; level <= depth_; ++level) exec("SAVEPOINT tarvos_" + std::to_string(level));
@@ -493,6 +514,30 @@ std::vector<std::string> SqliteConnection::primary_key(std::string_view qualifie
 }
 
 }  // namespace
+
+std::string database_file_problem(const std::string& path, std::string_view alias) {
+  const std::string which =
+      "The database file " + path + " of alias \"" + std::string(alias) + "\"";
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) return which + " does not exist";
+  if (std::filesystem::is_directory(status)) return which + " is a directory";
+  if (!std::filesystem::is_regular_file(status)) return which + " is not a file";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return which + " cannot be read";
+  // Every SQLite database file starts with this header string.
+  static constexpr char kMagic[] = "SQLite format 3";
+  char head[sizeof kMagic] = {};
+  file.read(head, sizeof head);
+  if (file.gcount() != sizeof head || std::memcmp(head, kMagic, sizeof kMagic) != 0)
+    return which + " is not a database";
+  return {};
+}
+
+void interrupt_all() {
+  std::lock_guard lock(open_handles_mutex);
+  for (sqlite3* db : open_handles) sqlite3_interrupt(db);
+}
 
 std::unique_ptr<Connection> open_connection(const std::string& path, const ConnectParams& params) {
   std::error_code ec;

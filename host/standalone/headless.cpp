@@ -57,7 +57,9 @@ int run_headless(web::ServerContainer& container, const std::string& settings_pa
   }
   std::cout << "tarvos: " << (signal_number == SIGINT ? "SIGINT" : "SIGTERM")
             << " received, stopping" << std::endl;
-  // Running calls finish first; then no session outlives the server.
+  // New connections are refused at once; calls in flight finish and write
+  // their answers within ShutdownGraceSeconds (later ones roll back); then no
+  // session outlives the server.
   server.stop_listening();
   server.end_all_sessions();
   return 0;

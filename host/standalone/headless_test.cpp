@@ -156,6 +156,19 @@ TEST_F(TarvosProgramTest, HeadlessServesUntilSigterm) {
   EXPECT_FALSE(httplib::Client("127.0.0.1", port).Get("/"));
 }
 
+TEST_F(TarvosProgramTest, ADefaultDatabaseThatCannotServeIsLoggedAndTheServerStillStarts) {
+  write_settings("[Server]\nPort=0\nDatabase=SEM_CADASTRO\n");
+  Program program(dir_, {"--headless"});
+  ASSERT_TRUE(program.wait_for_line("listening on port ", std::chrono::seconds(30)))
+      << program.err();
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.wait_exit(std::chrono::seconds(30)), 0);
+  EXPECT_NE(program.err().find("tarvos: default database: Database alias \"SEM_CADASTRO\" is "
+                               "not configured"),
+            std::string::npos)
+      << program.err();
+}
+
 TEST_F(TarvosProgramTest, HeadlessRefusesPortThatIsNotANumber) {
   write_settings("[Server]\nPort=80a\n");
   Program program(dir_, {"--headless"});

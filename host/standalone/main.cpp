@@ -8,8 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "db/connection.h"
 #include "frame/ini_file.h"
+#include "frame/settings.h"
 #include "host/standalone/command_line.h"
+#include "host/standalone/control_panel.h"
 #include "host/standalone/control_window.h"
 #include "host/standalone/headless.h"
 #include "services/demo_database.h"
@@ -40,6 +43,17 @@ int create_demo_database(const std::string& path) {
     std::cerr << "tarvos: cannot create the demo database: " << e.what() << "\n";
     return 1;
   }
+}
+
+// A default database that cannot serve is named in the log at start, before
+// the first terminal finds it; the server still starts, as other aliases may
+// serve.
+void report_default_database(const web::ServerContainer& container) {
+  const frame::IniFile settings(kSettingsPath);
+  const std::string alias =
+      settings.get(host::kServerSection, host::kDatabaseKey, host::kDefaultDatabase);
+  const std::string problem = db::database_problem(alias, container.server_settings().databases);
+  if (!problem.empty()) std::cerr << "tarvos: default database: " << problem << std::endl;
 }
 
 }  // namespace
@@ -76,6 +90,7 @@ int main(int argc, char** argv) {
   try {
     web::ServerContainer container(
         services::registry(), {.module_dir = frame::directory_of(frame::running_module_path())});
+    report_default_database(container);
     if (command.mode == host::CommandLine::Mode::kHeadless)
       return host::run_headless(container, kSettingsPath);
     return host::run_control_window(container, kSettingsPath);

@@ -1,16 +1,34 @@
 // The listener in front of the server container, and the desktop browser.
 #include "host/standalone/server_host.h"
 
+#include <iostream>
+
+#include "db/connection.h"
 #include "host/standalone/browser.h"
 #include "web/server_container.h"
 
 namespace host {
 
+namespace {
+
+// Calls still running when the stop's grace period ends must not commit: the
+// terminal gets no answer and will post again.
+web::ListenerSettings with_rollback_at_deadline(web::ListenerSettings settings) {
+  settings.on_grace_expired = [] {
+    std::cerr << "tarvos: stop: calls still running after the grace period are rolled back"
+              << std::endl;
+    db::refuse_commits();
+  };
+  return settings;
+}
+
+}  // namespace
+
 ServerHost::ServerHost(web::ServerContainer& container, web::ListenerSettings settings)
     : container_(container),
       listener_(std::make_unique<web::HttpListener>(
           [&container](const web::HttpRequest& request) { return container.handle(request); },
-          settings)) {}
+          with_rollback_at_deadline(std::move(settings)))) {}
 
 ServerHost::~ServerHost() = default;
 
@@ -18,6 +36,7 @@ bool ServerHost::listening() const {
   return listener_->active();
 }
 void ServerHost::listen(int port) {
+  db::allow_commits();
   listener_->start(kListenAddress, port);
 }
 int ServerHost::listening_port() const {

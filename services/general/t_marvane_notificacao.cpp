@@ -133,8 +133,8 @@ ordered_json TMarvane::updateNotificacao(const frame::Argument& mensagem,
   } catch (const std::exception& e) {
     if (db) db->rollback_all();
     // Answered, not raised: the terminal reads the outcome from the object.
-    answer = ordered_json{{"status", "Erro"}, {"message", e.what()}};
-    call.mark_failed(e.what());
+    answer = ordered_json{{"status", "Erro"}, {"message", frame::message_of(e)}};
+    call.mark_failed(frame::message_of(e));
   }
   return answer;
 }

@@ -1,6 +1,8 @@
 // Shipping and receiving: receiving reads, load lists, loading checks and labels.
 #include "services/shipping/t_expedicao.h"
 
+#include "frame/error.h"
+
 namespace services {
 
 TExpedicao::TExpedicao(frame::ModuleContext& context)
@@ -10,7 +12,7 @@ db::Connection& TExpedicao::connection(frame::CallContext& call) {
   try {
     return connection_.get();
   } catch (const std::exception& e) {
-    call.mark_failed(e.what(), "application/json");
+    call.mark_failed(frame::message_of(e), "application/json");
     throw;
   }
 }
