@@ -119,7 +119,7 @@ void refuse_commits();
 void allow_commits();
 bool commits_refused();
 inline constexpr const char* kShutdownMessage =
-    "O servidor esta sendo encerrado: a operacao foi desfeita.";
+    "O servidor está sendo encerrado: a operação foi desfeita.";
 
 // Opens a connection; throws db::Error with the database's message on bad
 // credentials, unknown alias or an unusable database file.
