@@ -23,7 +23,17 @@ struct RegionalSettings {
 
 struct Limits {
   std::size_t max_table_bytes = 256u * 1024 * 1024;  // inflated size of one encoded table
+  // Inflated size of the change sets of one delta list, all together.
+  std::size_t max_change_set_bytes = 256u * 1024 * 1024;
   int max_json_depth = 128;
+};
+
+// Bounds on sessions, from section "Server": a terminal that opens a session
+// per call (no Pragma header sent back) must not exhaust the server, and a
+// session at rest must not hold its database connections.
+struct SessionSettings {
+  std::size_t max_sessions = 2000;    // "MaxSessions"
+  int connection_idle_seconds = 300;  // "ConnectionIdleSeconds"; 0: never closed
 };
 
 struct ServerSettings {
@@ -32,6 +42,7 @@ struct ServerSettings {
   // Password of the application role ZENDA_USER; never logged or shown.
   std::string role_password = "QWZ407395260T5MRP8803BK957046";
   Limits limits;
+  SessionSettings sessions;
   // The CUPS server holding the label printers: a socket path or
   // "host[:port]"; empty for the system's own.
   std::string cups_server;
@@ -39,7 +50,8 @@ struct ServerSettings {
   // values read anew at each use: the database alias of a session or login.
   std::string config_file;
 
-  // Reads sections "Regional", "Databases", "Security" and "Limits"; relative
+  // Reads sections "Regional", "Databases", "Security", "Limits" and the
+  // session keys of "Server"; relative
   // database paths are taken from base_dir (the directory of config.ini).
   static ServerSettings load(const IniFile& ini, const std::string& base_dir);
 };
