@@ -17,7 +17,7 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   for (const auto& [alias, path] : ini.section("Databases")) s.databases.aliases[alias] = path;
   s.databases.base_dir = base_dir;
   s.role_password = ini.get("Security", "RolePassword", s.role_password);
-  const int table_mib = ini.get_int("Limits", "MaxTableMiB", 256);
+  const int table_mib = ini.get_int("Limits", "MaxTableMiB", 0);
   if (table_mib > 0) s.limits.max_table_bytes = static_cast<std::size_t>(table_mib) * 1024 * 1024;
   const int change_set_mib = ini.get_int("Limits", "MaxChangeSetMiB", 0);
   if (change_set_mib > 0)

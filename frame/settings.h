@@ -21,10 +21,13 @@ struct RegionalSettings {
   char thousand_separator = '.';
 };
 
+// Decoding a change set takes about six times its inflated size at its peak
+// (bench/change_set_memory_bench.cpp): with 32 workers each at these caps,
+// a 24 GB server serving 200 terminals keeps room for sessions and SQLite.
 struct Limits {
-  std::size_t max_table_bytes = 256u * 1024 * 1024;  // inflated size of one encoded table
-  // Inflated size of the change sets of one delta list, all together.
-  std::size_t max_change_set_bytes = 256u * 1024 * 1024;
+  std::size_t max_table_bytes = 64u * 1024 * 1024;  // "MaxTableMiB": one encoded table, inflated
+  // "MaxChangeSetMiB": the change sets of one delta list, inflated, all together.
+  std::size_t max_change_set_bytes = 64u * 1024 * 1024;
   int max_json_depth = 128;
 };
 
