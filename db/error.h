@@ -2,6 +2,7 @@
 // the operator sees the database's own message ("ORA-01017: ...").
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,7 +11,9 @@ namespace db {
 
 class Error : public std::runtime_error {
  public:
-  enum class Kind { Database, Busy, Connect, Unsupported, Conversion };
+  // OutOfDescriptors: the server process has no file descriptor left, so no
+  // file or database could be opened; says nothing about the database itself.
+  enum class Kind { Database, Busy, Connect, Unsupported, Conversion, OutOfDescriptors };
   Error(Kind kind, std::string message, int native_code = 0)
       : std::runtime_error(std::string()),
         message_(std::make_shared<const std::string>(std::move(message))),
@@ -27,5 +30,16 @@ class Error : public std::runtime_error {
   Kind kind_;
   int native_code_;
 };
+
+// What the terminal shows when the server has run out of file descriptors,
+// instead of the failure of whatever file it then could not open.
+inline constexpr const char* kDescriptorShortageMessage =
+    "O servidor está sem descritores de arquivo livres (arquivos e conexões abertos demais); "
+    "tente novamente em alguns minutos";
+
+// errno values of a descriptor shortage: of this process, or of the system.
+inline bool is_descriptor_shortage(int system_errno) {
+  return system_errno == EMFILE || system_errno == ENFILE;
+}
 
 }  // namespace db

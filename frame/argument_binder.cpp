@@ -163,6 +163,11 @@ Arguments bind_arguments(const ServerMethod& method, const std::vector<std::stri
           args.push_back(decode_json((*parameters)[next_element++], param.type));
         else
           args.emplace_back();
+      } else if ((param.type == ParamType::JsonObject || param.type == ParamType::DeltaList) &&
+                 parsed.is_object()) {
+        // The body is the argument: moved, not copied (a delta list can
+        // carry tens of megabytes of change sets).
+        args.emplace_back(std::make_shared<const nlohmann::ordered_json>(std::move(parsed)));
       } else {
         args.push_back(decode_json(parsed, param.type));
       }

@@ -9,6 +9,7 @@
 #include <SimpleIni.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
@@ -19,11 +20,14 @@ struct IniFile::Impl {
   std::string path;
   CSimpleIniA ini{/*unicode=*/true, /*multikey=*/false, /*multiline=*/false};
   bool loaded = false;
+  int load_error = 0;
 };
 
 IniFile::IniFile(std::string path) : impl_(std::make_unique<Impl>()) {
   impl_->path = std::move(path);
+  errno = 0;
   impl_->loaded = impl_->ini.LoadFile(impl_->path.c_str()) >= 0;
+  if (!impl_->loaded && errno != ENOENT) impl_->load_error = errno;
 }
 
 IniFile::~IniFile() = default;
@@ -31,6 +35,9 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 
 bool IniFile::loaded() const {
   return impl_->loaded;
+}
+int IniFile::load_error() const {
+  return impl_->load_error;
 }
 const std::string& IniFile::path() const {
   return impl_->path;

@@ -17,6 +17,9 @@ class IniFile {
   IniFile(IniFile&&) noexcept;
 
   bool loaded() const;
+  // The system's error number when the file exists but could not be read
+  // (0 when loaded or absent): a descriptor shortage is not a missing file.
+  int load_error() const;
   const std::string& path() const;
   std::string get(std::string_view section, std::string_view key,
                   std::string_view fallback = "") const;

@@ -4,9 +4,13 @@
 namespace frame {
 
 ModuleConnection::ModuleConnection(SessionData& session, const ServerSettings& settings)
-    : session_(session), settings_(settings) {}
+    : session_(session), settings_(settings) {
+  session_.connections().add(this);
+}
 
-ModuleConnection::~ModuleConnection() = default;
+ModuleConnection::~ModuleConnection() {
+  session_.connections().remove(this);
+}
 
 std::string role_statement(const std::string& role_password) {
   std::string quoted = "\"";
@@ -39,6 +43,12 @@ void ModuleConnection::reconnect() {
 
 void ModuleConnection::close() {
   connection_.reset();
+}
+
+bool ModuleConnection::close_if_idle() {
+  if (!connection_ || connection_->in_transaction()) return false;
+  connection_.reset();
+  return true;
 }
 
 }  // namespace frame

@@ -3,7 +3,9 @@
 // alias, user name and password, enables the application role and sets the
 // database session's language parameters; it then lives as long as the
 // module instance. A failed open leaves it closed, and the next use tries
-// again with the then-current session values.
+// again with the then-current session values. While its session is idle the
+// session manager may close it; the next use then opens it again the same
+// way, and the module keeps everything else it holds.
 #pragma once
 
 #include <memory>
@@ -18,6 +20,8 @@ class ModuleConnection {
  public:
   ModuleConnection(SessionData& session, const ServerSettings& settings);
   ~ModuleConnection();
+  ModuleConnection(const ModuleConnection&) = delete;
+  ModuleConnection& operator=(const ModuleConnection&) = delete;
 
   // The open connection; opens it first when closed. Throws db::Error with the
   // database's message when the open or an after-connect statement fails.
@@ -27,6 +31,8 @@ class ModuleConnection {
   // Closes and opens again with the current session values (login).
   void reconnect();
   void close();
+  // Closes the connection unless it holds a transaction; true when it closed.
+  bool close_if_idle();
   bool is_open() const { return connection_ != nullptr; }
 
  private:

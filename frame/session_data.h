@@ -1,12 +1,15 @@
 // The per-session store of string values ("database", "username", "password",
 // "printserver_host", "printserver_port", "codigo_empresa", ...). Absent keys
-// read as empty strings.
+// read as empty strings. It also knows the session's module connections, so
+// that an idle session can close them.
 #pragma once
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "frame/session_connections.h"
 
 namespace frame {
 
@@ -22,7 +25,10 @@ class SessionData {
     values_.insert_or_assign(std::string(key), std::move(value));
   }
 
+  SessionConnections& connections() { return connections_; }
+
  private:
+  SessionConnections connections_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string, std::less<>> values_;
 };

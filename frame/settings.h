@@ -21,9 +21,22 @@ struct RegionalSettings {
   char thousand_separator = '.';
 };
 
+// Decoding a change set takes about six times its inflated size at its peak
+// (bench/change_set_memory_bench.cpp): with 32 workers each at these caps,
+// a 24 GB server serving 200 terminals keeps room for sessions and SQLite.
 struct Limits {
-  std::size_t max_table_bytes = 256u * 1024 * 1024;  // inflated size of one encoded table
+  std::size_t max_table_bytes = 64u * 1024 * 1024;  // "MaxTableMiB": one encoded table, inflated
+  // "MaxChangeSetMiB": the change sets of one delta list, inflated, all together.
+  std::size_t max_change_set_bytes = 64u * 1024 * 1024;
   int max_json_depth = 128;
+};
+
+// Bounds on sessions, from section "Server": a terminal that opens a session
+// per call (no Pragma header sent back) must not exhaust the server, and a
+// session at rest must not hold its database connections.
+struct SessionSettings {
+  std::size_t max_sessions = 2000;    // "MaxSessions"
+  int connection_idle_seconds = 300;  // "ConnectionIdleSeconds"; 0: never closed
 };
 
 struct ServerSettings {
@@ -32,6 +45,7 @@ struct ServerSettings {
   // Password of the application role ZENDA_USER; never logged or shown.
   std::string role_password = "QWZ407395260T5MRP8803BK957046";
   Limits limits;
+  SessionSettings sessions;
   // The CUPS server holding the label printers: a socket path or
   // "host[:port]"; empty for the system's own.
   std::string cups_server;
@@ -39,7 +53,8 @@ struct ServerSettings {
   // values read anew at each use: the database alias of a session or login.
   std::string config_file;
 
-  // Reads sections "Regional", "Databases", "Security" and "Limits"; relative
+  // Reads sections "Regional", "Databases", "Security", "Limits" and the
+  // session keys of "Server"; relative
   // database paths are taken from base_dir (the directory of config.ini).
   static ServerSettings load(const IniFile& ini, const std::string& base_dir);
 };

@@ -607,8 +607,9 @@ ojson parse_table_json(std::string_view text, const CodecLimits& limits) {
   }
 }
 
-Table decode_table(std::string_view text, const CodecLimits& limits) {
+Table decode_table(std::string_view text, const CodecLimits& limits, std::size_t* inflated_bytes) {
   const std::string document = zlib_inflate(base64_decode(text), limits.max_inflated_bytes);
+  if (inflated_bytes) *inflated_bytes = document.size();
   // Change sets of thousands of rows are read as they stream by; a document
   // the streaming reader does not take is read whole, which also words the
   // error when it is faulty.

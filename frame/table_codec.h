@@ -41,8 +41,10 @@ std::string table_document_text(const Table& table);
 // Document text -> zlib -> Base64 lines: the string a result list carries.
 std::string encode_table(const Table& table);
 
-// Reverses encode_table; never trusts the input.
-Table decode_table(std::string_view text, const CodecLimits& limits);
+// Reverses encode_table; never trusts the input. inflated_bytes, when given,
+// receives the size of the inflated document.
+Table decode_table(std::string_view text, const CodecLimits& limits,
+                   std::size_t* inflated_bytes = nullptr);
 
 // Parses JSON text with the depth cap of the limits; throws frame::Error
 // (BadArgument) on text that is not one JSON value.

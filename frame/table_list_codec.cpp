@@ -92,16 +92,31 @@ ojson delta_list_to_json(const TableList& list, int id) {
   return container(kDeltaListType, id, kDeltaListField, table_list_to_json(list));
 }
 
+std::vector<EncodedEntry> encoded_entries(const ojson& value) {
+  std::vector<EncodedEntry> entries;
+  const ojson& list = list_object(value);
+  // it.key() of an object iterator is the stored member name, alive with `value`.
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (!it->is_string()) continue;
+    entries.push_back({it.key(), it->get_ref<const std::string&>()});
+  }
+  return entries;
+}
+
+Table decode_entry(const EncodedEntry& entry, const CodecLimits& limits,
+                   std::size_t* inflated_bytes) {
+  try {
+    return decode_table(entry.text, limits, inflated_bytes);
+  } catch (const Error& e) {
+    throw Error("Table list entry \"" + std::string(entry.name) + "\": " + e.what(),
+                ErrorKind::BadArgument);
+  }
+}
+
 TableList table_list_from_json(const ojson& value, const CodecLimits& limits) {
   TableList list;
-  for (const auto& [name, member] : list_object(value).items()) {
-    if (!member.is_string()) continue;
-    try {
-      list.push_back({name, decode_table(member.get_ref<const std::string&>(), limits)});
-    } catch (const Error& e) {
-      throw Error("Table list entry \"" + name + "\": " + e.what(), ErrorKind::BadArgument);
-    }
-  }
+  for (const EncodedEntry& entry : encoded_entries(value))
+    list.push_back({std::string(entry.name), decode_entry(entry, limits)});
   return list;
 }
 

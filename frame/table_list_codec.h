@@ -47,6 +47,21 @@ nlohmann::ordered_json result_list_to_json(const ResultList& list, int id);
 // {"type":"Data.FireDACJSONReflect.TFDJSONDeltas","id":id,"fields":{"FDeltaList":{...}}}
 nlohmann::ordered_json delta_list_to_json(const TableList& list, int id);
 
+// The entries of a result list or a delta list in list order, not decoded:
+// each entry's name and encoded text (views into `value`). Only members whose
+// value is a string are tables; the others are skipped. A reader that needs
+// a few entries of a list decodes only those (decode_table).
+struct EncodedEntry {
+  std::string_view name;
+  std::string_view text;
+};
+std::vector<EncodedEntry> encoded_entries(const nlohmann::ordered_json& value);
+
+// Decodes one entry; throws frame::Error (BadArgument) naming the entry.
+// inflated_bytes, when given, receives the size of its inflated document.
+Table decode_entry(const EncodedEntry& entry, const CodecLimits& limits,
+                   std::size_t* inflated_bytes = nullptr);
+
 // Reads a result list or a delta list, in the container shape or as the bare
 // list object. Only members whose value is a string are tables; the others
 // are skipped. Throws frame::Error (BadArgument) naming the list entry whose

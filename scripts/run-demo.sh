@@ -28,6 +28,15 @@ MaxRequestMiB=64
 HeaderTimeoutSeconds=10
 BodyProgressSeconds=30
 ShutdownGraceSeconds=30
+; Sessions open at once; past it a new session is answered 503.
+MaxSessions=2000
+; A session idle this long closes its database connections (0: never).
+ConnectionIdleSeconds=300
+
+[Limits]
+; Inflated size of one table and of all change sets of one delta list.
+MaxTableMiB=64
+MaxChangeSetMiB=64
 
 [Databases]
 DEMO_VELLORA=demo-plant.db

@@ -291,4 +291,55 @@ TEST_F(DeltaApplication, BadChangeSetsFailBeforeAnyStatement) {
             (std::vector<std::vector<Value>>{{1}}));
 }
 
+TEST_F(DeltaApplication, EntriesTheModuleIgnoresAreNotEvenDecoded) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {5, "Nova"});
+  nlohmann::ordered_json list;
+  list["tOutroModulo"] = "not base64 @@@";  // would fail to decode
+  list["qLinha"] = frame::encode_table(linha);
+  auto r =
+      client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", list.dump(), "application/json");
+  EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{2}}));
+}
+
+TEST(DeltaApplicationLimits, TheInflateCapHoldsForTheWholeList) {
+  test_support::TestDatabase database{kTestObjects};
+  test_support::TestServer server{
+      delta_registry(), "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                            "\n[Databases]\n" + test_support::kTestAlias + "=" + database.path() +
+                            "\n[Limits]\nMaxChangeSetMiB=1\n"};
+  auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
+  // Two change sets of about 0.7 MiB inflated each: one passes, both together do not.
+  auto lines = [](int first) {
+    frame::Table t;
+    t.name = "qLinha";
+    t.fields = {{.name = "ID", .type = DataType::Integer},
+                {.name = "DESCRICAO", .type = DataType::Text, .size = 40}};
+    for (int id = first; id < first + 7000; ++id)
+      change(t, RowState::Inserted, {id, "Linha de abate " + std::to_string(id)});
+    return t;
+  };
+  frame::Table boxes = caixa_changes();
+  for (int id = 100; id < 5600; ++id)
+    change(boxes, RowState::Inserted, {id, "CX" + std::to_string(id), 1.5, nullptr, nullptr});
+  ASSERT_GT(frame::table_document_text(boxes).size(), 600'000u);
+  ASSERT_GT(frame::table_document_text(lines(0)).size(), 600'000u);
+  auto post = [&](const frame::TableList& deltas) {
+    return client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22",
+                        frame::delta_list_to_json(deltas, 1).dump(), "application/json");
+  };
+  auto one = post({{"qLinha", lines(10'000)}});
+  EXPECT_EQ(one->status, 200) << one->body;
+  auto both = post({{"qLinha", lines(20'000)}, {"qCaixa", boxes}});
+  EXPECT_EQ(both->status, 500);
+  EXPECT_TRUE(json::parse(both->body).contains("error")) << both->body;
+  EXPECT_EQ(database.connect()->query("select count(*) from zenda_pcp.teste_linha").rows,
+            (std::vector<std::vector<Value>>{{7000}}));
+}
+
 }  // namespace

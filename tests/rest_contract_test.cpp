@@ -100,6 +100,29 @@ TEST(RestSessions, RefusesMissingCredentialsAndReadsSettingsAtOpening) {
   EXPECT_EQ(json::parse(c->Get("/datasnap/rest/TTeste/Sessao/database")->body)["result"][0], "B");
 }
 
+TEST(RestSessions, ASessionPastTheCapIsRefusedWith503AndTheMessage) {
+  TestServer server(test_support::test_registry(), "[Server]\nDatabase=A\nMaxSessions=2\n");
+  auto client = server.client();
+  std::string first;
+  for (int i = 0; i < 2; ++i) {
+    auto r = client->Get("/datasnap/rest/TTeste/Sessao/database");
+    ASSERT_EQ(r->status, 200);
+    first = session_of(r);
+  }
+  auto refused = client->Get("/datasnap/rest/TTeste/Sessao/database");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  const std::string message =
+      "O servidor atingiu o limite de 2 sessões abertas; tente novamente em alguns minutos";
+  EXPECT_EQ(json::parse(refused->body), json({{"error", message}}));
+  EXPECT_NE(refused->reason.find("O servidor atingiu o limite de 2 sess"), std::string::npos)
+      << refused->reason;
+  // Open sessions carry on.
+  auto known =
+      client->Get("/datasnap/rest/TTeste/Sessao/database", {{"Pragma", "dssession=" + first}});
+  EXPECT_EQ(known->status, 200);
+}
+
 TEST_F(RestContract, OneInstancePerSessionNamedByPragmaOrQuery) {
   EXPECT_EQ(json::parse(get("/datasnap/rest/TTeste/Contador")->body)["result"][0], 1);
   EXPECT_EQ(json::parse(get("/datasnap/rest/TTeste/Contador")->body)["result"][0], 2);

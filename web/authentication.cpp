@@ -1,6 +1,7 @@
 // Admission of callers at session opening.
 #include "web/authentication.h"
 
+#include "db/error.h"
 #include "frame/base64.h"
 #include "frame/ini_file.h"
 
@@ -31,6 +32,10 @@ bool authenticate(const std::string& user, const std::string& password,
                   const std::string& module_dir, frame::SessionData& session) {
   if (user.empty() || password.empty()) return false;
   const frame::IniFile ini(module_dir + "/config.ini");
+  // Without descriptors the file only seems absent; opening the session with
+  // an empty database alias would blame the configuration.
+  if (db::is_descriptor_shortage(ini.load_error()))
+    throw db::Error(db::Error::Kind::OutOfDescriptors, db::kDescriptorShortageMessage);
   session.set("database", ini.get("Server", "Database"));
   session.set("username", user);
   session.set("password", password);

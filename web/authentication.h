@@ -24,7 +24,8 @@ std::optional<BasicCredentials> parse_basic_authorization(std::string_view heade
 // Authenticate: false for an empty user name or password (nothing stored);
 // otherwise stores "database", "username", "password", "printserver_host" and
 // "printserver_port" from the credentials and from config.ini in module_dir,
-// read anew at each session opening.
+// read anew at each session opening. Throws db::Error (OutOfDescriptors) when
+// config.ini cannot be read for want of file descriptors.
 bool authenticate(const std::string& user, const std::string& password,
                   const std::string& module_dir, frame::SessionData& session);
 

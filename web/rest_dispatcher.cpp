@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "db/error.h"
 #include "frame/argument_binder.h"
 #include "frame/error.h"
 #include "frame/result_encoder.h"
@@ -28,6 +29,20 @@ HttpResponse json_answer(int status, const nlohmann::ordered_json& body) {
 
 HttpResponse error_answer(int status, std::string_view message) {
   return json_answer(status, nlohmann::ordered_json{{"error", message}});
+}
+
+// The server cannot take the call now (sessions at their limit, no file
+// descriptor left): 503, with the message both in the body and as the reason
+// phrase, where terminals read a failure's message.
+HttpResponse unavailable_answer(const std::string& message) {
+  HttpResponse r = error_answer(503, message);
+  r.reason = message;
+  return r;
+}
+
+bool out_of_descriptors(const std::exception& e) {
+  const auto* error = dynamic_cast<const db::Error*>(&e);
+  return error && error->kind() == db::Error::Kind::OutOfDescriptors;
 }
 
 // Splits the part of the path after "/datasnap/rest/" on '/', decoding the
@@ -170,10 +185,17 @@ HttpResponse RestDispatcher::handle(const HttpRequest& request) const {
   } else {
     auto credentials = parse_basic_authorization(request.header("Authorization"));
     if (credentials) {
-      session = sessions_.open([&](Session& candidate) {
-        return authenticate(credentials->user, credentials->password, module_dir_,
-                            candidate.data());
-      });
+      try {
+        session = sessions_.open([&](Session& candidate) {
+          return authenticate(credentials->user, credentials->password, module_dir_,
+                              candidate.data());
+        });
+      } catch (const SessionLimitReached& e) {
+        return unavailable_answer(e.what());
+      } catch (const db::Error& e) {
+        if (!out_of_descriptors(e)) throw;
+        return unavailable_answer(e.what());
+      }
     }
     if (!session) {
       HttpResponse r;
@@ -230,7 +252,8 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
       response = json_answer(500, nlohmann::ordered_json(frame::message_of(e)));
     }
   } catch (const std::exception& e) {
-    response = error_answer(500, frame::message_of(e));
+    response = out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
+                                     : error_answer(500, frame::message_of(e));
   }
   if (call.status() != 0) response.status = call.status();
   if (!call.reason().empty()) response.reason = call.reason();

@@ -14,7 +14,11 @@ struct ServerContainer::Impl {
       : settings(std::move(s)),
         server_settings(frame::ServerSettings::load(
             frame::IniFile(settings.module_dir + "/config.ini"), settings.module_dir)),
-        dispatcher(registry, sessions, server_settings, settings.module_dir) {}
+        dispatcher(registry, sessions, server_settings, settings.module_dir) {
+    sessions.set_max_sessions(server_settings.sessions.max_sessions);
+    sessions.set_connection_idle(
+        std::chrono::seconds(server_settings.sessions.connection_idle_seconds));
+  }
 
   ContainerSettings settings;
   frame::ServerSettings server_settings;

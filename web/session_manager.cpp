@@ -34,10 +34,25 @@ std::string new_session_id() {
   return id;
 }
 
+SessionLimitReached::SessionLimitReached(std::size_t max_sessions)
+    : std::runtime_error("O servidor atingiu o limite de " + std::to_string(max_sessions) +
+                         " sessões abertas; tente novamente em alguns minutos") {}
+
 SessionManager::SessionManager(std::chrono::milliseconds idle_timeout)
     : idle_timeout_(idle_timeout) {}
 
 std::shared_ptr<Session> SessionManager::open(const std::function<bool(Session&)>& admit) {
+  sweep(false);
+  {
+    std::unique_lock lock(mutex_);
+    if (full()) {
+      // Expired sessions may still hold places: free them before refusing.
+      lock.unlock();
+      sweep(true);
+      lock.lock();
+      if (full()) throw SessionLimitReached(max_sessions_);
+    }
+  }
   auto session = std::make_shared<Session>(new_session_id());
   if (!admit(*session)) return nullptr;
   register_session(session);
@@ -45,20 +60,30 @@ std::shared_ptr<Session> SessionManager::open(const std::function<bool(Session&)
 }
 
 std::shared_ptr<Session> SessionManager::create() {
+  sweep(false);
   auto session = std::make_shared<Session>(new_session_id());
   register_session(session);
   return session;
 }
 
+bool SessionManager::full() const {
+  return sessions_.size() >= max_sessions_;
+}
+
 void SessionManager::register_session(const std::shared_ptr<Session>& session) {
+  std::unique_lock lock(mutex_);
+  if (full()) {
+    lock.unlock();
+    sweep(true);
+    lock.lock();
+    if (full()) throw SessionLimitReached(max_sessions_);
+  }
   session->last_used_ = Clock::now();
-  // Opening sessions is rare next to calls: sweep the idle ones here.
-  end_expired();
-  std::lock_guard lock(mutex_);
   sessions_.emplace(session->id(), session);
 }
 
 std::shared_ptr<Session> SessionManager::find(const std::string& id) {
+  sweep(false);
   std::shared_ptr<Session> ended;
   std::lock_guard lock(mutex_);
   auto it = sessions_.find(id);
@@ -85,7 +110,7 @@ std::chrono::milliseconds SessionManager::remaining(const Session& session) cons
 }
 
 void SessionManager::end_all() {
-  std::map<std::string, std::shared_ptr<Session>> ended;
+  std::unordered_map<std::string, std::shared_ptr<Session>> ended;
   {
     std::lock_guard lock(mutex_);
     ended.swap(sessions_);
@@ -93,15 +118,34 @@ void SessionManager::end_all() {
 }
 
 void SessionManager::end_expired() {
+  sweep(true);
+}
+
+void SessionManager::sweep(bool always) {
+  // Freed and closed outside the lock: ending a session closes its
+  // connections, which may take a while.
   std::vector<std::shared_ptr<Session>> expired;
-  std::lock_guard lock(mutex_);
-  for (auto it = sessions_.begin(); it != sessions_.end();) {
-    if (Clock::now() - it->second->last_used_ > idle_timeout_) {
-      expired.push_back(std::move(it->second));
-      it = sessions_.erase(it);
-    } else {
+  std::vector<std::shared_ptr<Session>> idle;
+  {
+    std::lock_guard lock(mutex_);
+    const Clock::time_point now = Clock::now();
+    if (!always && now < next_sweep_) return;
+    next_sweep_ = now + sweep_interval_;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+      const auto unused = now - it->second->last_used_;
+      if (unused > idle_timeout_) {
+        expired.push_back(std::move(it->second));
+        it = sessions_.erase(it);
+        continue;
+      }
+      if (connection_idle_.count() > 0 && unused > connection_idle_) idle.push_back(it->second);
       ++it;
     }
+  }
+  for (const auto& session : idle) {
+    // A session inside a call is not idle after all; the next sweep sees it.
+    std::unique_lock call(session->call_mutex(), std::try_to_lock);
+    if (call.owns_lock()) session->data().connections().close_idle();
   }
 }
 
@@ -118,6 +162,32 @@ void SessionManager::set_idle_timeout(std::chrono::milliseconds timeout) {
 std::chrono::milliseconds SessionManager::idle_timeout() const {
   std::lock_guard lock(mutex_);
   return idle_timeout_;
+}
+
+void SessionManager::set_max_sessions(std::size_t max_sessions) {
+  std::lock_guard lock(mutex_);
+  max_sessions_ = max_sessions;
+}
+
+std::size_t SessionManager::max_sessions() const {
+  std::lock_guard lock(mutex_);
+  return max_sessions_;
+}
+
+void SessionManager::set_connection_idle(std::chrono::milliseconds idle) {
+  std::lock_guard lock(mutex_);
+  connection_idle_ = idle;
+}
+
+std::chrono::milliseconds SessionManager::connection_idle() const {
+  std::lock_guard lock(mutex_);
+  return connection_idle_;
+}
+
+void SessionManager::set_sweep_interval(std::chrono::milliseconds interval) {
+  std::lock_guard lock(mutex_);
+  sweep_interval_ = interval;
+  next_sweep_ = Clock::time_point{};
 }
 
 }  // namespace web

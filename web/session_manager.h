@@ -1,14 +1,19 @@
 // Sessions of the REST layer: a session id (128 bits from the CSPRNG), the
 // session data, and one service-module instance per class, all freed together
-// when the session has been idle for the time-out or the host stops.
+// when the session has been idle for the time-out or the host stops. Their
+// number is capped, and a session idle for a shorter time gives its database
+// connections back (they open again on the next call).
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "frame/service.h"
 
@@ -39,11 +44,20 @@ class Session {
   std::chrono::steady_clock::time_point last_used_;
 };
 
+// Raised when a session would pass the configured number of open sessions;
+// the message is what the terminal shows.
+class SessionLimitReached : public std::runtime_error {
+ public:
+  explicit SessionLimitReached(std::size_t max_sessions);
+};
+
 class SessionManager {
  public:
   using Clock = std::chrono::steady_clock;
   explicit SessionManager(std::chrono::milliseconds idle_timeout = std::chrono::minutes(20));
 
+  // Both throw SessionLimitReached when max_sessions() are open and none of
+  // them has expired.
   std::shared_ptr<Session> create();
   // Opens a session only if admit() accepts it (the authentication handler
   // fills its data); nullptr otherwise.
@@ -57,19 +71,35 @@ class SessionManager {
 
   // Ends every session; instances still inside a call are freed when it returns.
   void end_all();
-  // Ends the sessions idle for longer than the time-out.
+  // Ends the sessions idle for longer than the time-out and closes the
+  // database connections of those idle for longer than connection_idle().
+  // Opening and finding sessions run it once per sweep interval, so that its
+  // cost (a walk over every session) does not grow each call.
   void end_expired();
   std::size_t count() const;
 
   void set_idle_timeout(std::chrono::milliseconds timeout);
   std::chrono::milliseconds idle_timeout() const;
+  void set_max_sessions(std::size_t max_sessions);
+  std::size_t max_sessions() const;
+  // Zero: connections stay open for the session's life.
+  void set_connection_idle(std::chrono::milliseconds idle);
+  std::chrono::milliseconds connection_idle() const;
+  void set_sweep_interval(std::chrono::milliseconds interval);
 
  private:
   void register_session(const std::shared_ptr<Session>& session);
+  // Sweeps when the interval has passed since the last sweep (or always).
+  void sweep(bool always);
+  bool full() const;  // under mutex_
 
   mutable std::mutex mutex_;
   std::chrono::milliseconds idle_timeout_;
-  std::map<std::string, std::shared_ptr<Session>> sessions_;
+  std::size_t max_sessions_ = 2000;
+  std::chrono::milliseconds connection_idle_ = std::chrono::minutes(5);
+  std::chrono::milliseconds sweep_interval_ = std::chrono::seconds(10);
+  Clock::time_point next_sweep_{};
+  std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
 };
 
 // A new session id: 128 random bits from the operating system's CSPRNG, as hex.

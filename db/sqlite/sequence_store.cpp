@@ -9,12 +9,14 @@
 
 #include "db/ascii_case.h"
 #include "db/error.h"
+#include "db/sqlite/sqlite_errors.h"
 
 namespace db::sqlite {
 
 namespace {
 
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  raise_if_out_of_descriptors(db);
   const int rc = db ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
   const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
   const bool busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
@@ -25,7 +27,9 @@ sqlite3* open_sidecar(const std::string& path, int flags) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    const bool out_of_descriptors = db && is_descriptor_shortage(sqlite3_system_errno(db));
     sqlite3_close(db);
+    if (out_of_descriptors) throw Error(Error::Kind::OutOfDescriptors, kDescriptorShortageMessage);
     throw Error(Error::Kind::Connect, "Cannot open the sequence file " + path + ": " + msg);
   }
   sqlite3_busy_timeout(db, 10000);

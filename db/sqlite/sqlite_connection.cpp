@@ -550,7 +550,9 @@ std::unique_ptr<Connection> open_connection(const std::string& path, const Conne
       sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const bool out_of_descriptors = db && is_descriptor_shortage(sqlite3_system_errno(db));
     sqlite3_close(db);
+    if (out_of_descriptors) throw Error(Error::Kind::OutOfDescriptors, kDescriptorShortageMessage);
     throw Error(Error::Kind::Connect, "Cannot open the database file " + path + ": " + msg, rc);
   }
   auto conn = std::make_unique<SqliteConnection>(db, path);

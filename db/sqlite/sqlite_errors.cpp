@@ -7,7 +7,15 @@
 
 namespace db::sqlite {
 
+void raise_if_out_of_descriptors(sqlite3* db) {
+  if (db && is_descriptor_shortage(sqlite3_system_errno(db)))
+    throw Error(Error::Kind::OutOfDescriptors, kDescriptorShortageMessage);
+}
+
 void raise_sqlite_error(sqlite3* db, int rc) {
+  const int file_failure = rc & 0xff;
+  if (file_failure == SQLITE_CANTOPEN || file_failure == SQLITE_IOERR)
+    raise_if_out_of_descriptors(db);
   const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   const int primary = rc & 0xff;
   if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {

@@ -14,6 +14,7 @@
 #include "host/standalone/command_line.h"
 #include "host/standalone/control_panel.h"
 #include "host/standalone/control_window.h"
+#include "host/standalone/descriptor_limit.h"
 #include "host/standalone/headless.h"
 #include "services/demo_database.h"
 #include "services/registry.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
   }
   // A terminal that drops its connection must not kill the server.
   ::signal(SIGPIPE, SIG_IGN);
+  // Sessions' database connections and terminals' sockets share this limit.
+  host::raise_descriptor_limit();
 
   try {
     web::ServerContainer container(

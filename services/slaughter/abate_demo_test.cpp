@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "db/connection.h"
 #include "frame/table_list_codec.h"
@@ -12,6 +13,8 @@
 #include "services/registry.h"
 #include "tests/support/test_database.h"
 #include "tests/support/test_server.h"
+#include "web/server_container.h"
+#include "web/session_manager.h"
 
 namespace {
 
@@ -107,3 +110,26 @@ TEST_F(AbateDemoShift, ScheduleBadgeReadAndRailPosting) {
 }
 
 }  // namespace
+
+// A terminal at rest gives its database connection back; its next call opens
+// it again and finds the line it chose still set.
+TEST_F(AbateDemoShift, IdleSessionClosesItsConnectionAndKeepsTheLine) {
+  web::SessionManager& sessions = server.container().sessions();
+  ASSERT_EQ(get("TAbate/SetLinhaProducao/1")->status, 200);
+  const frame::Table before = table("TAbate/GetTabelas", "tLinhaProducao");
+  ASSERT_EQ(before.rows.size(), 1u);
+  const std::string id = session.begin()->second.substr(std::string("dssession=").size());
+  auto open_connections = [&] { return sessions.find(id)->data().connections().open_count(); };
+  ASSERT_EQ(open_connections(), 1u);
+
+  sessions.set_connection_idle(std::chrono::milliseconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  sessions.end_expired();
+  EXPECT_EQ(open_connections(), 0u);
+  sessions.set_connection_idle(std::chrono::hours(1));
+
+  const frame::Table after = table("TAbate/GetTabelas", "tLinhaProducao");
+  ASSERT_EQ(after.rows.size(), 1u);
+  EXPECT_EQ(text(after, 0, "ID_LINHA_PRODUCAO"), text(before, 0, "ID_LINHA_PRODUCAO"));
+  EXPECT_EQ(open_connections(), 1u);
+}
