@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/ini_file.h"
 #include "host/standalone/command_line.h"
 #include "host/standalone/control_window.h"
 #include "host/standalone/headless.h"
+#include "host/standalone/program_folder.h"
 #include "services/demo_database.h"
 #include "services/registry.h"
 #include "web/server_container.h"
@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
 
   try {
-    web::ServerContainer container(
-        services::registry(), {.module_dir = frame::directory_of(frame::running_module_path())});
+    web::ServerContainer container(services::registry(), {.module_dir = host::program_folder()});
     if (command.mode == host::CommandLine::Mode::kHeadless)
       return host::run_headless(container, kSettingsPath);
     return host::run_control_window(container, kSettingsPath);
