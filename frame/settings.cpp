@@ -23,6 +23,9 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   if (depth > 0) s.limits.max_json_depth = depth;
   s.cups_server = ini.get("Printing", "CupsServer");
   s.config_file = ini.path();
+  s.log_file = ini.get("Server", "LogFile");
+  if (!s.log_file.empty() && s.log_file.front() != '/' && !base_dir.empty())
+    s.log_file = base_dir + "/" + s.log_file;
   return s;
 }
 

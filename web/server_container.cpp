@@ -2,6 +2,7 @@
 #include "web/server_container.h"
 
 #include "frame/ini_file.h"
+#include "frame/server_log.h"
 #include "frame/service.h"
 #include "frame/settings.h"
 #include "web/rest_dispatcher.h"
@@ -14,7 +15,10 @@ struct ServerContainer::Impl {
       : settings(std::move(s)),
         server_settings(frame::ServerSettings::load(
             frame::IniFile(settings.module_dir + "/config.ini"), settings.module_dir)),
-        dispatcher(registry, sessions, server_settings, settings.module_dir) {}
+        dispatcher(registry, sessions, server_settings, settings.module_dir) {
+    frame::server_log::open(server_settings.log_file);
+    frame::server_log::event("server started");
+  }
 
   ContainerSettings settings;
   frame::ServerSettings server_settings;
@@ -27,6 +31,7 @@ ServerContainer::ServerContainer(const frame::ServiceRegistry& registry, Contain
 
 ServerContainer::~ServerContainer() {
   impl_->sessions.end_all();
+  frame::server_log::event("server stopped");
 }
 
 HttpResponse ServerContainer::handle(const HttpRequest& request) {

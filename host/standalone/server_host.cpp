@@ -1,6 +1,7 @@
 // The listener in front of the server container, and the desktop browser.
 #include "host/standalone/server_host.h"
 
+#include "frame/server_log.h"
 #include "host/standalone/browser.h"
 #include "web/server_container.h"
 
@@ -18,16 +19,25 @@ bool ServerHost::listening() const {
   return listener_->active();
 }
 void ServerHost::listen(int port) {
-  listener_->start(kListenAddress, port);
+  try {
+    listener_->start(kListenAddress, port);
+  } catch (const std::exception&) {
+    frame::server_log::event_failed("cannot listen on port " + std::to_string(port));
+    throw;
+  }
+  frame::server_log::event("listening on port " + std::to_string(listener_->port()));
 }
 int ServerHost::listening_port() const {
   return listener_->port();
 }
 void ServerHost::stop_listening() {
+  const bool was_listening = listener_->active();
   listener_->stop();
+  if (was_listening) frame::server_log::event("stopped listening");
 }
 void ServerHost::end_all_sessions() {
   container_.end_all_sessions();
+  frame::server_log::event("all sessions ended");
 }
 void ServerHost::open_url(const std::string& url) {
   open_in_browser(url);
