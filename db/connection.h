@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 #include "db/value.h"
 
@@ -26,20 +27,6 @@ struct Column {
 };
 
 // Named parameters, looked up by name in any letter case.
-struct CaseInsensitiveLess {
-  bool operator()(std::string_view a, std::string_view b) const {
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const int x = ascii_upper(a[i]), y = ascii_upper(b[i]);
-      if (x != y) return x < y;
-    }
-    return a.size() < b.size();
-  }
-  static int ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : static_cast<unsigned char>(c);
-  }
-  using is_transparent = void;
-};
 using Params = std::map<std::string, Value, CaseInsensitiveLess>;
 // Macros (&name in the statement) are raw SQL text substituted before execution.
 using Macros = std::map<std::string, std::string, CaseInsensitiveLess>;

@@ -1,8 +1,10 @@
 // The one error type of the frame: the operator message exactly as the plant
-// words it (shown on the terminal unchanged), a stable kind, and an internal
-// detail for the server side only.
+// words it (shown on the terminal unchanged) and a stable kind, which the
+// server log records for every failed call (the message itself may carry a
+// terminal's argument, so it stays out of the log).
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -36,5 +38,17 @@ inline std::string message_of(const std::exception& e) {
   if (const auto* d = dynamic_cast<const db::Error*>(&e)) return d->message();
   return e.what();
 }
+
+// The log's name of a kind ("bad_argument", "not_found", ...).
+const char* kind_name(ErrorKind kind);
+
+// What the log may say about a failure: its kind (database errors and
+// unexpected exceptions mapped onto the same kinds) and, for a database
+// failure, the database's own error code ("ORA-01017"), never its text.
+struct FailureSummary {
+  ErrorKind kind = ErrorKind::Internal;
+  std::string database_code;
+};
+FailureSummary summarize(const std::exception& failure);
 
 }  // namespace frame

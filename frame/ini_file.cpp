@@ -7,7 +7,6 @@
 // packaged library, which is built for ICU conversion.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -78,20 +77,6 @@ void IniFile::set(std::string_view section, std::string_view key, std::string_vi
 void IniFile::save() const {
   if (impl_->ini.SaveFile(impl_->path.c_str()) < 0)
     throw std::runtime_error("Cannot write settings file " + impl_->path);
-}
-
-std::string directory_of(std::string_view path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string_view::npos) return ".";
-  if (slash == 0) return "/";
-  return std::string(path.substr(0, slash));
-}
-
-std::string running_module_path() {
-  char buffer[PATH_MAX];
-  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (n <= 0) return "./tarvos";
-  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 }  // namespace frame

@@ -36,9 +36,4 @@ class IniFile {
   std::unique_ptr<Impl> impl_;
 };
 
-// Directory part of a path ("." when it has none).
-std::string directory_of(std::string_view path);
-// Path of the running executable or module file.
-std::string running_module_path();
-
 }  // namespace frame

@@ -74,12 +74,8 @@ void Query::set_param_text(std::string_view name, std::string_view text, db::Dat
         return set_param(name, db::Value(static_cast<std::int64_t>(*number)));
       return set_param(name, db::Value(*number));
     }
-    case db::DataType::DateTime: {
-      auto date = parse_datetime(text, regional);
-      if (!date)
-        throw Error("'" + std::string(text) + "' is not a valid date", ErrorKind::BadArgument);
-      return set_param(name, db::Value(*date));
-    }
+    case db::DataType::DateTime:
+      return set_param(name, db::Value(date_argument(text, regional)));
     default:
       return set_param(name, db::Value(std::string(text)));
   }

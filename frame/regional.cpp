@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "db/ascii_case.h"
+#include "frame/error.h"
+
 namespace frame {
 
 namespace {
@@ -17,13 +20,12 @@ std::string expand(std::string_view format, const db::DateTime::Parts& p) {
   std::size_t i = 0;
   auto run = [&](char c) {
     std::size_t n = 0;
-    while (i + n < format.size() && std::tolower(static_cast<unsigned char>(format[i + n])) == c)
-      ++n;
+    while (i + n < format.size() && db::ascii_lower(format[i + n]) == c) ++n;
     return n;
   };
   char buffer[16];
   while (i < format.size()) {
-    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+    const char c = db::ascii_lower(format[i]);
     std::size_t n = 0;
     int value = -1;
     int width = 1;
@@ -89,47 +91,92 @@ std::string format_number(double value, const RegionalSettings& regional) {
   return text;
 }
 
-std::optional<db::DateTime> parse_datetime(std::string_view text,
-                                           const RegionalSettings& regional) {
-  // Fields are taken in the order the short date format names them.
-  int fields[6] = {0, 0, 0, 0, 0, 0};  // day, month, year, hour, minute, second
-  int order[3] = {0, 1, 2};
-  int k = 0;
-  for (char c : regional.short_date_format) {
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const int which = l == 'd' ? 0 : l == 'm' ? 1 : l == 'y' ? 2 : -1;
-    if (which >= 0 && k < 3 && (k == 0 || order[k - 1] != which)) order[k++] = which;
-  }
-  if (k != 3) return std::nullopt;
+namespace {
+
+// Fields of a date and time as read from a text.
+struct ReadFields {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0, second = 0;
+};
+
+// Reads `text` from `at` as `format` spells it: a run of d, m, h, n or s is a
+// number of one or two digits, "yyyy" four digits, "yy" two (years 50-99 are
+// 1900s), any other character itself. Moves `at` past what was read.
+bool read_format(std::string_view text, std::size_t& at, std::string_view format,
+                 ReadFields& fields) {
   std::size_t i = 0;
-  int numbers = 0;
-  while (i < text.size() && numbers < 6) {
-    while (i < text.size() && !std::isdigit(static_cast<unsigned char>(text[i]))) {
-      if (text[i] != ' ' && text[i] != '/' && text[i] != '-' && text[i] != '.' && text[i] != ':')
-        return std::nullopt;
+  while (i < format.size()) {
+    const char c = db::ascii_lower(format[i]);
+    std::size_t run = 1;
+    while (i + run < format.size() && db::ascii_lower(format[i + run]) == c) ++run;
+    int* target = c == 'd'   ? &fields.day
+                  : c == 'm' ? &fields.month
+                  : c == 'y' ? &fields.year
+                  : c == 'h' ? &fields.hour
+                  : c == 'n' ? &fields.minute
+                  : c == 's' ? &fields.second
+                             : nullptr;
+    if (!target) {
+      if (at >= text.size() || text[at] != format[i]) return false;
+      ++at;
       ++i;
+      continue;
     }
-    if (i >= text.size()) break;
-    int v = 0;
+    const std::size_t min_digits = c == 'y' ? (run >= 4 ? 4 : 2) : 1;
+    const std::size_t max_digits = c == 'y' ? min_digits : 2;
     std::size_t digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < 5) {
-      v = v * 10 + (text[i] - '0');
-      ++i;
+    int value = 0;
+    while (digits < max_digits && at < text.size() &&
+           std::isdigit(static_cast<unsigned char>(text[at]))) {
+      value = value * 10 + (text[at] - '0');
+      ++at;
       ++digits;
     }
-    fields[numbers < 3 ? order[numbers] : numbers] = v;
-    ++numbers;
+    if (digits < min_digits) return false;
+    if (c == 'y' && digits == 2) value += value < 50 ? 2000 : 1900;
+    *target = value;
+    i += run;
   }
-  if (i != text.size() || numbers < 3) return std::nullopt;
-  int year = fields[2];
-  if (year < 100) year += year < 50 ? 2000 : 1900;
-  const int day = fields[0], month = fields[1];
+  return true;
+}
+
+std::optional<db::DateTime> checked(const ReadFields& f) {
   static const int days_in[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1 || day > days_in[month - 1]) return std::nullopt;
-  if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+  if (f.year < 1 || f.month < 1 || f.month > 12 || f.day < 1 || f.day > days_in[f.month - 1])
     return std::nullopt;
-  if (fields[3] > 23 || fields[4] > 59 || fields[5] > 59) return std::nullopt;
-  return db::DateTime::from_parts(year, month, day, fields[3], fields[4], fields[5]);
+  const bool leap = f.year % 4 == 0 && (f.year % 100 != 0 || f.year % 400 == 0);
+  if (f.month == 2 && f.day == 29 && !leap) return std::nullopt;
+  if (f.hour > 23 || f.minute > 59 || f.second > 59) return std::nullopt;
+  return db::DateTime::from_parts(f.year, f.month, f.day, f.hour, f.minute, f.second);
+}
+
+}  // namespace
+
+std::optional<db::DateTime> parse_date(std::string_view text, const RegionalSettings& regional) {
+  ReadFields fields;
+  std::size_t at = 0;
+  if (!read_format(text, at, regional.short_date_format, fields) || at != text.size())
+    return std::nullopt;
+  return checked(fields);
+}
+
+std::optional<db::DateTime> parse_datetime(std::string_view text,
+                                           const RegionalSettings& regional) {
+  ReadFields fields;
+  std::size_t at = 0;
+  if (!read_format(text, at, regional.short_date_format, fields)) return std::nullopt;
+  if (at < text.size()) {
+    if (text[at] != ' ') return std::nullopt;
+    ++at;
+    if (!read_format(text, at, regional.long_time_format, fields)) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  return checked(fields);
+}
+
+db::DateTime date_argument(std::string_view text, const RegionalSettings& regional) {
+  auto date = parse_date(text, regional);
+  if (!date) throw Error("'" + std::string(text) + "' is not a valid date", ErrorKind::BadArgument);
+  return *date;
 }
 
 std::optional<double> parse_number(std::string_view text, const RegionalSettings& regional) {

@@ -18,8 +18,15 @@ std::string format_date(const db::DateTime& value, const RegionalSettings& regio
 // A number with the regional decimal separator and no thousands separator.
 std::string format_number(double value, const RegionalSettings& regional);
 
-// Reads a date (and an optional time) written in the regional formats.
+// Reads a date written in the short date format and nothing else: terminals
+// send dates that way, and any other form is refused rather than guessed.
+std::optional<db::DateTime> parse_date(std::string_view text, const RegionalSettings& regional);
+// Reads a date in the short date format, alone or followed by a blank and the
+// long time format (as format_datetime writes it).
 std::optional<db::DateTime> parse_datetime(std::string_view text, const RegionalSettings& regional);
+// A date argument of a server method: the date, or frame::Error with the
+// conversion message "'<text>' is not a valid date".
+db::DateTime date_argument(std::string_view text, const RegionalSettings& regional);
 // Reads a number written with the regional decimal separator (thousands
 // separators allowed between digit groups).
 std::optional<double> parse_number(std::string_view text, const RegionalSettings& regional);

@@ -30,6 +30,9 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   if (idle >= 0) s.sessions.connection_idle_seconds = idle;
   s.cups_server = ini.get("Printing", "CupsServer");
   s.config_file = ini.path();
+  s.log_file = ini.get("Server", "LogFile");
+  if (!s.log_file.empty() && s.log_file.front() != '/' && !base_dir.empty())
+    s.log_file = base_dir + "/" + s.log_file;
   return s;
 }
 

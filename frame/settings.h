@@ -52,10 +52,13 @@ struct ServerSettings {
   // The settings file itself (config.ini beside the module file), for the
   // values read anew at each use: the database alias of a session or login.
   std::string config_file;
+  // The server log's file ("[Server] LogFile"; relative to base_dir); empty:
+  // the log goes to stderr only.
+  std::string log_file;
 
-  // Reads sections "Regional", "Databases", "Security", "Limits" and the
-  // session keys of "Server"; relative
-  // database paths are taken from base_dir (the directory of config.ini).
+  // Reads sections "Regional", "Databases", "Security", "Limits" and the session
+  // keys and log file of "Server"; relative paths are taken from base_dir (the
+  // directory of config.ini).
   static ServerSettings load(const IniFile& ini, const std::string& base_dir);
 };
 

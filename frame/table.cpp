@@ -1,18 +1,12 @@
 // In-memory tables: field lookup and the rows of a read result.
 #include "frame/table.h"
 
-#include <cctype>
+#include "db/ascii_case.h"
 
 namespace frame {
 
 bool names_equal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
+  return db::iequals(a, b);
 }
 
 int Table::field_index(std::string_view field_name) const {

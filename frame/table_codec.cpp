@@ -368,7 +368,19 @@ ojson table_to_json(const Table& table) {
 }
 
 std::string encode_table(const Table& table) {
-  return base64_encode(zlib_compress(table_document_text(table)), 76);
+  // Every read answer passes here (a badge read many times a minute per
+  // terminal): the document and its compressed form go through buffers kept
+  // per thread rather than two large allocations per table. A buffer a large
+  // table grew is let go, so an idle worker holds little.
+  constexpr std::size_t kKeptBuffer = 1024 * 1024;
+  thread_local std::string document;
+  thread_local std::string compressed;
+  table_document_text(table, document);
+  zlib_compress(document, compressed);
+  std::string text = base64_encode(compressed, 76);
+  for (std::string* buffer : {&document, &compressed})
+    if (buffer->capacity() > kKeptBuffer) std::string().swap(*buffer);
+  return text;
 }
 
 // ---------------------------------------------------------------- reading

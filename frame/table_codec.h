@@ -37,6 +37,8 @@ Table table_from_json(const nlohmann::ordered_json& document, const CodecLimits&
 // The document as text, as table_to_json(table) would dump it (text that is
 // not UTF-8 written with replacement characters).
 std::string table_document_text(const Table& table);
+// The same into `out` (replacing its content, keeping its capacity).
+void table_document_text(const Table& table, std::string& out);
 
 // Document text -> zlib -> Base64 lines: the string a result list carries.
 std::string encode_table(const Table& table);

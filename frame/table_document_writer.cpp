@@ -152,8 +152,8 @@ void write_values(DocumentWriter& w, const Table& table, const std::vector<db::V
   w.raw("}");
 }
 
-std::string write_document(const Table& table) {
-  std::string out;
+void write_document(const Table& table, std::string& out) {
+  out.clear();
   out.reserve(256 + table.fields.size() * 160 + table.rows.size() * table.fields.size() * 24);
   DocumentWriter w(out);
   w.raw(
@@ -211,20 +211,25 @@ std::string write_document(const Table& table) {
   for (std::size_t r = 0; r < table.rows.size(); ++r)
     if (table.rows[r].state != RowState::Unchanged && !journaled[r]) journal(r);
   w.raw("]}}}}");
-  return out;
 }
 
 }  // namespace
 
-std::string table_document_text(const Table& table) {
+void table_document_text(const Table& table, std::string& out) {
   try {
-    return write_document(table);
+    return write_document(table, out);
   } catch (const NotWritable&) {
   } catch (const Error&) {
   }
   // Text read from the database that is not valid UTF-8 is written with
   // replacement characters rather than failing the whole answer.
-  return table_to_json(table).dump(-1, ' ', false, ojson::error_handler_t::replace);
+  out = table_to_json(table).dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+std::string table_document_text(const Table& table) {
+  std::string out;
+  table_document_text(table, out);
+  return out;
 }
 
 }  // namespace frame

@@ -1,6 +1,7 @@
 // zlib compression and capped inflation.
 #include "frame/zlib_stream.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,38 +20,49 @@ namespace {
 
 }  // namespace
 
-// One deflate state per thread, reset for each table. A fresh state takes
-// some 270 KB that the allocator hands back to the system when it is freed;
-// taking it again page by page cost more than compressing a small table.
-class Deflater {
+// Tables are compressed with libdeflate, whose zlib streams any zlib
+// inflates. Measured here on a one-row badge read (6.7 KB of document) it
+// takes a third of zlib's time at level 1 for a smaller output than zlib's
+// default level; on a 6 MB table level 6 runs 1.8x zlib's speed for a smaller
+// output, where level 1 would send a quarter more bytes over the plant's
+// wireless network. So: level 1 below kSmallTable, level 6 above.
+constexpr std::size_t kSmallTable = 64 * 1024;
+constexpr int kSmallTableLevel = 1;
+constexpr int kLargeTableLevel = 6;
+
+// One compressor per level and thread: allocating one takes longer than
+// compressing a small table.
+class Compressor {
  public:
-  Deflater() {
-    if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK)
-      throw Error("zlib initialisation failed", ErrorKind::Internal);
+  explicit Compressor(int level) : c_(libdeflate_alloc_compressor(level)) {
+    if (!c_) throw Error("Compressor initialisation failed", ErrorKind::Internal);
   }
-  ~Deflater() { deflateEnd(&z_); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
-  z_stream& stream() { return z_; }
+  ~Compressor() { libdeflate_free_compressor(c_); }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  libdeflate_compressor* get() const { return c_; }
 
  private:
-  z_stream z_{};
+  libdeflate_compressor* c_;
 };
 
+void zlib_compress(std::string_view bytes, std::string& out) {
+  thread_local Compressor small(kSmallTableLevel);
+  libdeflate_compressor* c = small.get();
+  if (bytes.size() >= kSmallTable) {
+    thread_local Compressor large(kLargeTableLevel);
+    c = large.get();
+  }
+  out.resize(libdeflate_zlib_compress_bound(c, bytes.size()));
+  const std::size_t n =
+      libdeflate_zlib_compress(c, bytes.data(), bytes.size(), out.data(), out.size());
+  if (n == 0) throw Error("Table compression failed", ErrorKind::Internal);
+  out.resize(n);
+}
+
 std::string zlib_compress(std::string_view bytes) {
-  if (bytes.size() > UINT_MAX / 2) throw Error("Table too large to compress", ErrorKind::Internal);
-  thread_local Deflater deflater;
-  z_stream& z = deflater.stream();
-  if (deflateReset(&z) != Z_OK) throw Error("zlib reset failed", ErrorKind::Internal);
-  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  if (rc != Z_STREAM_END)
-    throw Error("zlib compression failed (" + std::to_string(rc) + ")", ErrorKind::Internal);
-  out.resize(z.total_out);
+  std::string out;
+  zlib_compress(bytes, out);
   return out;
 }
 

@@ -8,8 +8,11 @@
 
 namespace frame {
 
-// Compresses at zlib's default level, as the terminals expect.
+// Compresses to one zlib stream, which terminals inflate with zlib (the
+// level is ours to choose: see zlib_stream.cpp).
 std::string zlib_compress(std::string_view bytes);
+// The same into `out` (replacing its content, keeping its capacity).
+void zlib_compress(std::string_view bytes, std::string& out);
 
 // Inflates one complete zlib stream. Throws frame::Error when the stream is
 // corrupt or truncated, when bytes follow its end, or when the inflated data

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <vector>
+
 #include "frame/error.h"
 
 namespace frame {
@@ -30,20 +32,28 @@ TEST(ZlibStream, RoundTripIsAnRfc1950Stream) {
   EXPECT_EQ(zlib_inflate(zlib_compress(""), 0), "");
 }
 
-// Each table starts from a clean state although the compressor is reused:
-// the bytes are what a one-shot compression at the default level gives.
-TEST(ZlibStream, EachCompressionIsAFreshStream) {
-  const std::string texts[] = {std::string(70000, 'a') + "fim", "abc", "", "abcabcabc"};
-  for (const std::string& text : texts) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string expected(size, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(expected.data()), &size,
-                        reinterpret_cast<const Bytef*>(text.data()),
-                        static_cast<uLong>(text.size()), Z_DEFAULT_COMPRESSION),
-              Z_OK);
-    expected.resize(size);
-    EXPECT_EQ(zlib_compress(text), expected) << text.size();
+// Whatever level a table's size picks, zlib itself inflates the stream; and
+// each table starts from a clean state although the compressors are reused.
+TEST(ZlibStream, ZlibInflatesEveryTableAndEachIsAFreshStream) {
+  std::string varied;
+  for (int i = 0; i < 20000; ++i) varied += "{\"ID\":" + std::to_string(i * 7919 % 100003) + "},";
+  const std::string texts[] = {std::string(70000, 'a') + "fim", "abc", "", "abcabcabc", varied};
+  std::vector<std::string> first;
+  for (const std::string& text : texts) first.push_back(zlib_compress(text));
+  for (std::size_t i = 0; i < std::size(texts); ++i) {
+    const std::string& text = texts[i];
+    uLongf size = static_cast<uLongf>(text.size());
+    std::string back(text.size() + 1, '\0');
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size,
+                         reinterpret_cast<const Bytef*>(first[i].data()),
+                         static_cast<uLong>(first[i].size())),
+              Z_OK)
+        << text.size();
+    back.resize(size);
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(zlib_compress(text), first[i]) << text.size();
   }
+  EXPECT_LT(first.back().size(), varied.size() / 4);
 }
 
 TEST(ZlibStream, ZipBombOverTheCapIsRefused) {

@@ -1,6 +1,7 @@
 // Admission of callers at session opening.
 #include "web/authentication.h"
 
+#include "db/ascii_case.h"
 #include "db/error.h"
 #include "frame/base64.h"
 #include "frame/ini_file.h"
@@ -9,11 +10,7 @@ namespace web {
 
 std::optional<BasicCredentials> parse_basic_authorization(std::string_view header) {
   constexpr std::string_view scheme = "Basic ";
-  if (header.size() < scheme.size()) return std::nullopt;
-  for (std::size_t i = 0; i < scheme.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(header[i])) !=
-        std::tolower(static_cast<unsigned char>(scheme[i])))
-      return std::nullopt;
+  if (!db::iequals(header.substr(0, scheme.size()), scheme)) return std::nullopt;
   std::string_view encoded = header.substr(scheme.size());
   while (!encoded.empty() && encoded.front() == ' ') encoded.remove_prefix(1);
   while (!encoded.empty() && encoded.back() == ' ') encoded.remove_suffix(1);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "frame/ini_file.h"
+#include "frame/server_log.h"
 #include "web/http_exchange.h"
 
 namespace web {
@@ -308,10 +309,10 @@ void HttpListener::Impl::run_io() {
       io->run();
       return;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "tarvos: listener: a connection ended by an unexpected %s\n",
-                   typeid(e).name());
+      frame::server_log::event_failed(
+          std::string("listener: a connection ended by an unexpected ") + typeid(e).name());
     } catch (...) {
-      std::fprintf(stderr, "tarvos: listener: a connection ended by an unexpected exception\n");
+      frame::server_log::event_failed("listener: a connection ended by an unexpected exception");
     }
   }
 }

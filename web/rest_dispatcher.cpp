@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "frame/argument_binder.h"
 #include "frame/error.h"
 #include "frame/result_encoder.h"
+#include "frame/server_log.h"
 #include "web/authentication.h"
 #include "web/url.h"
 
@@ -123,6 +125,21 @@ RestDispatcher::RestDispatcher(const frame::ServiceRegistry& registry, SessionMa
       module_dir_(std::move(module_dir)) {}
 
 HttpResponse RestDispatcher::handle(const HttpRequest& request) const {
+  const auto started = std::chrono::steady_clock::now();
+  CallRecord record;
+  HttpResponse response = dispatch(request, record);
+  if (response.status >= 400) {
+    frame::server_log::failed_call({.session_id = record.session_prefix(),
+                                    .class_name = record.class_name,
+                                    .method_name = record.method_name,
+                                    .status = response.status,
+                                    .failure = record.failure ? &*record.failure : nullptr,
+                                    .duration = std::chrono::steady_clock::now() - started});
+  }
+  return response;
+}
+
+HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& record) const {
   // Verb and the method-name prefix it selects.
   std::string prefix;
   bool carries_body = false;
@@ -210,9 +227,10 @@ HttpResponse RestDispatcher::handle(const HttpRequest& request) const {
     }
   }
 
+  record.session_length = session->id().copy(record.session, sizeof record.session);
   HttpResponse response =
       run_call(*session, class_name, method_name, texts, carries_body,
-               carries_body ? effective_body(request) : std::string(), success_status);
+               carries_body ? effective_body(request) : std::string(), success_status, record);
   sessions_.touch(*session);
   response.headers.emplace("Pragma", "dssession=" + session->id() + ",dssessionexpires=" +
                                          std::to_string(sessions_.remaining(*session).count()));
@@ -222,13 +240,16 @@ HttpResponse RestDispatcher::handle(const HttpRequest& request) const {
 HttpResponse RestDispatcher::run_call(Session& session, const std::string& class_name,
                                       const std::string& method_name,
                                       const std::vector<std::string>& texts, bool carries_body,
-                                      const std::string& body, int success_status) const {
+                                      const std::string& body, int success_status,
+                                      CallRecord& record) const {
   std::lock_guard call_lock(session.call_mutex());
   const frame::ServerClass* server_class = registry_.find(class_name);
   const frame::ServerMethod* method = server_class ? server_class->find(method_name) : nullptr;
+  if (server_class) record.class_name = server_class->name;
   if (!method)
     return error_answer(
         500, class_name + "." + method_name + " method not found in the server method list");
+  record.method_name = method->name;
 
   frame::CallContext call(session.data(), settings_);
   HttpResponse response;
@@ -249,9 +270,11 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
       response = json_answer(success_status, envelope);
     } catch (const std::exception& e) {
       // The encoder failed: the body is the bare message.
+      record.failure = frame::summarize(e);
       response = json_answer(500, nlohmann::ordered_json(frame::message_of(e)));
     }
   } catch (const std::exception& e) {
+    record.failure = frame::summarize(e);
     response = out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
                                      : error_answer(500, frame::message_of(e));
   }

@@ -2,6 +2,7 @@
 #include "web/server_container.h"
 
 #include "frame/ini_file.h"
+#include "frame/server_log.h"
 #include "frame/service.h"
 #include "frame/settings.h"
 #include "web/rest_dispatcher.h"
@@ -18,6 +19,8 @@ struct ServerContainer::Impl {
     sessions.set_max_sessions(server_settings.sessions.max_sessions);
     sessions.set_connection_idle(
         std::chrono::seconds(server_settings.sessions.connection_idle_seconds));
+    frame::server_log::open(server_settings.log_file);
+    frame::server_log::event("server started");
   }
 
   ContainerSettings settings;
@@ -31,6 +34,7 @@ ServerContainer::ServerContainer(const frame::ServiceRegistry& registry, Contain
 
 ServerContainer::~ServerContainer() {
   impl_->sessions.end_all();
+  frame::server_log::event("server stopped");
 }
 
 HttpResponse ServerContainer::handle(const HttpRequest& request) {

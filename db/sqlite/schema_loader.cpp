@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "db/ascii_case.h"
 #include "db/build_database.h"
 #include "db/error.h"
 #include "db/password_hash.h"
@@ -24,17 +24,6 @@ namespace fs = std::filesystem;
 using sqlite::Catalog;
 using sqlite::Token;
 using sqlite::TokenKind;
-
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
-std::string upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
 
 // Tables the driver itself relies on. DUAL is Oracle's one-row table.
 constexpr const char* kSystemTables = R"(

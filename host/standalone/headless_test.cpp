@@ -163,7 +163,7 @@ TEST_F(TarvosProgramTest, ADefaultDatabaseThatCannotServeIsLoggedAndTheServerSti
       << program.err();
   program.signal(SIGTERM);
   EXPECT_EQ(program.wait_exit(std::chrono::seconds(30)), 0);
-  EXPECT_NE(program.err().find("tarvos: default database: Database alias \"SEM_CADASTRO\" is "
+  EXPECT_NE(program.err().find("default database: Database alias \"SEM_CADASTRO\" is "
                                "not configured"),
             std::string::npos)
       << program.err();

@@ -10,12 +10,14 @@
 
 #include "db/connection.h"
 #include "frame/ini_file.h"
+#include "frame/server_log.h"
 #include "frame/settings.h"
 #include "host/standalone/command_line.h"
 #include "host/standalone/control_panel.h"
 #include "host/standalone/control_window.h"
 #include "host/standalone/descriptor_limit.h"
 #include "host/standalone/headless.h"
+#include "host/standalone/program_folder.h"
 #include "services/demo_database.h"
 #include "services/registry.h"
 #include "web/server_container.h"
@@ -54,7 +56,7 @@ void report_default_database(const web::ServerContainer& container) {
   const std::string alias =
       settings.get(host::kServerSection, host::kDatabaseKey, host::kDefaultDatabase);
   const std::string problem = db::database_problem(alias, container.server_settings().databases);
-  if (!problem.empty()) std::cerr << "tarvos: default database: " << problem << std::endl;
+  if (!problem.empty()) frame::server_log::event_failed("default database: " + problem);
 }
 
 }  // namespace
@@ -91,8 +93,7 @@ int main(int argc, char** argv) {
   host::raise_descriptor_limit();
 
   try {
-    web::ServerContainer container(
-        services::registry(), {.module_dir = frame::directory_of(frame::running_module_path())});
+    web::ServerContainer container(services::registry(), {.module_dir = host::program_folder()});
     report_default_database(container);
     if (command.mode == host::CommandLine::Mode::kHeadless)
       return host::run_headless(container, kSettingsPath);

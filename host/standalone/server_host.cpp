@@ -1,9 +1,8 @@
 // The listener in front of the server container, and the desktop browser.
 #include "host/standalone/server_host.h"
 
-#include <iostream>
-
 #include "db/connection.h"
+#include "frame/server_log.h"
 #include "host/standalone/browser.h"
 #include "web/server_container.h"
 
@@ -15,8 +14,7 @@ namespace {
 // terminal gets no answer and will post again.
 web::ListenerSettings with_rollback_at_deadline(web::ListenerSettings settings) {
   settings.on_grace_expired = [] {
-    std::cerr << "tarvos: stop: calls still running after the grace period are rolled back"
-              << std::endl;
+    frame::server_log::event("stop: calls still running after the grace period are rolled back");
     db::refuse_commits();
   };
   return settings;
@@ -37,16 +35,25 @@ bool ServerHost::listening() const {
 }
 void ServerHost::listen(int port) {
   db::allow_commits();
-  listener_->start(kListenAddress, port);
+  try {
+    listener_->start(kListenAddress, port);
+  } catch (const std::exception&) {
+    frame::server_log::event_failed("cannot listen on port " + std::to_string(port));
+    throw;
+  }
+  frame::server_log::event("listening on port " + std::to_string(listener_->port()));
 }
 int ServerHost::listening_port() const {
   return listener_->port();
 }
 void ServerHost::stop_listening() {
+  const bool was_listening = listener_->active();
   listener_->stop();
+  if (was_listening) frame::server_log::event("stopped listening");
 }
 void ServerHost::end_all_sessions() {
   container_.end_all_sessions();
+  frame::server_log::event("all sessions ended");
 }
 void ServerHost::open_url(const std::string& url) {
   open_in_browser(url);

@@ -1,4 +1,6 @@
 // Badge and ear-tag reading over HTTP, a case per badge layout and form.
+#include <gmock/gmock.h>
+
 #include "services/slaughter/abate_test_fixture.h"
 
 namespace {
@@ -55,6 +57,15 @@ TEST_F(AbateTest, CrachaByBadgeLayout) {
     const auto t = table(path, "qRegistroAbate");
     EXPECT_EQ(column(t, "CRACHA"), c.found) << c.id;
   }
+}
+
+// The slaughter day in the path is read in the short date format only.
+TEST_F(AbateTest, CrachaDayInAnotherFormatFailsToConvert) {
+  for (const char* day :
+       {"25-12-2026", "25.12.2026", "25%2012%202026", "25%2F12%2F2026%2000:00:00"})
+    EXPECT_THAT(std::string(call(std::string("GetCracha/1/") + day + "/12325122026", 500)["error"]),
+                testing::EndsWith("' is not a valid date"))
+        << day;
 }
 
 TEST_F(AbateTest, CrachaRecordColumns) {

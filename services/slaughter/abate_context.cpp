@@ -18,10 +18,7 @@ db::Value TAbate::number(double value) {
 }
 
 db::DateTime TAbate::regional_date(const std::string& text) const {
-  auto date = frame::parse_datetime(text, context_.settings.regional);
-  if (!date)
-    throw frame::Error("'" + text + "' is not a valid date", frame::ErrorKind::BadArgument);
-  return *date;
+  return frame::date_argument(text, context_.settings.regional);
 }
 
 frame::ResultList TAbate::GetParametros(double empresa_id) {
