@@ -9,6 +9,37 @@ namespace services {
 
 namespace {
 
+const frame::QueryDef& qVerificaCracha = abate::queries().add({
+    .name = "qVerificaCracha",
+    .sql = "SELECT R.CRACHA FROM ZENDA_PEC.REGISTRO_ABATE R\n"
+           " WHERE R.DATA_ABATE = :DATA AND R.CRACHA = :CRACHA",
+});
+
+// The placeholders for a missing or unreadable tag never count as slaughtered.
+const frame::QueryDef& qValidaBrincoLido = abate::queries().add({
+    .name = "qValidaBrincoLido",
+    .sql = "SELECT 1 POSSUI_REGISTRO FROM ZENDA_PEC.REGISTRO_ABATE R\n"
+           " WHERE R.NUMERO_BRINCO = :NUMERO_BRINCO\n"
+           "   AND R.NUMERO_BRINCO NOT IN ('NR', 'SB', 'SB-EX')",
+});
+
+// Classified carcasses of a day, newest classification first; company 0
+// lists every company.
+const frame::QueryDef& Q_UltimaEtiquetaClassificacao = abate::queries().add({
+    .name = "Q_UltimaEtiquetaClassificacao",
+    .sql =
+        "SELECT ra.ID_REGISTRO_ABATE, ra.CLASSIFICADO CLASSIFICADO_BANDA_A,\n"
+        "       ra.CLASSIFICADO_BANDA_B, pa.UTILIZA_CLASS_AUTO_CARCACA,\n"
+        "       pa.UTILIZA_DESCLASSIFICACAO_BANDA, ra.SEQUENCIA_ABATE, ra.DATA_ABATE, ra.CRACHA\n"
+        "  FROM zenda_pec.registro_abate ra, zenda_pec.parametros pa\n"
+        " WHERE pa.codigo_empresa = ra.codigo_empresa\n"
+        "   AND ra.classificado = 1\n"
+        "   AND ra.data_abate = :data_abate\n"
+        "   AND ra.codigo_empresa = decode(:codigo_empresa, 0, ra.codigo_empresa, "
+        ":codigo_empresa)\n"
+        " ORDER BY ra.DATA_CLASSIFICACAO DESC, ra.ID_REGISTRO_ABATE DESC",
+});
+
 // Lengths of a badge barcode's tail for a company's layout: the date part
 // taken from the end, the characters cut off to leave the badge number, and
 // whether the date part carries one extra character at its end.
@@ -35,11 +66,11 @@ std::string trimmed(const std::string& s) {
 }  // namespace
 
 TAbate::Badge TAbate::decode_badge(double empresa_id, const std::string& cod_bar) {
-  param_classificacao_.close();
-  param_classificacao_.set_param("codigo_empresa", number(empresa_id));
-  param_classificacao_.open();
-  const db::Value halves = param_classificacao_.value("UTILIZA_DESCLASSIFICACAO_BANDA");
-  const db::Value method = param_classificacao_.value("METODO_IDENTIFICA_ANIMAL_ABATE");
+  frame::Query& parametros = query(abate::qParamClassificacao);
+  parametros.set_param("codigo_empresa", number(empresa_id));
+  parametros.open();
+  const db::Value halves = parametros.value("UTILIZA_DESCLASSIFICACAO_BANDA");
+  const db::Value method = parametros.value("METODO_IDENTIFICA_ANIMAL_ABATE");
   const std::string m = method.is_null() ? std::string() : method.as_text();
   const BadgeLayout layout = badge_layout(halves.is_null() ? 0 : halves.as_integer(), m);
 
@@ -64,8 +95,7 @@ frame::ResultList TAbate::GetCracha(double empresa_id, const std::string& data_a
   const db::DateTime day = regional_date(data_abate);
   if (!(badge.date == day)) throw frame::Error("Data do Crachá é inválida");
 
-  frame::Query& q = registro_abate_;
-  q.close();
+  frame::Query& q = query(abate::qRegistroAbate);
   q.add_condition(abate::kCrachaCondition);
   if (badge.by_whole_badge) q.add_condition(abate::kCrachaInteiroCondition);
   q.set_param("codigo_empresa", number(empresa_id));
@@ -84,43 +114,41 @@ frame::ResultList TAbate::GetCracha(double empresa_id, const std::string& data_a
 frame::ResultList TAbate::GetVerificaCracha(double empresa_id, const std::string& data_abate,
                                             const std::string& cod_bar) {
   const Badge badge = decode_badge(empresa_id, cod_bar);
-  verifica_cracha_.close();
-  verifica_cracha_.set_param("DATA", db::Value(regional_date(data_abate)));
-  verifica_cracha_.set_param("CRACHA",
-                             badge.number.empty() ? db::Value() : db::Value(badge.number));
+  frame::Query& q = query(qVerificaCracha);
+  q.set_param("DATA", db::Value(regional_date(data_abate)));
+  q.set_param("CRACHA", badge.number.empty() ? db::Value() : db::Value(badge.number));
   frame::ResultList result;
-  result.add(verifica_cracha_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetValidaBrincoLido(const std::string& brinco) {
-  valida_brinco_.close();
-  valida_brinco_.set_param("NUMERO_BRINCO", brinco.empty() ? db::Value() : db::Value(brinco));
+  frame::Query& q = query(qValidaBrincoLido);
+  q.set_param("NUMERO_BRINCO", brinco.empty() ? db::Value() : db::Value(brinco));
   frame::ResultList result;
-  result.add(valida_brinco_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetDIA(double id_lote_abate, const std::string& brinco) {
-  verifica_dia_.close();
-  verifica_dia_.set_param("DIA", brinco.empty() ? db::Value() : db::Value(brinco));
-  verifica_dia_.set_param("LOTE", number(id_lote_abate));
+  frame::Query& q = query(abate::qVerificaDia);
+  q.set_param("DIA", brinco.empty() ? db::Value() : db::Value(brinco));
+  q.set_param("LOTE", number(id_lote_abate));
   frame::ResultList result;
-  result.add(verifica_dia_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetMovimentoAbate(double empresa_id, const std::string& data_abate) {
   const db::DateTime day = regional_date(data_abate);
   frame::ResultList result;
-  // Closing drops any badge condition an earlier GetCracha added.
-  for (frame::Query* q : {&registro_abate_, &registro_abate_resumo_}) {
-    q->close();
-    q->set_param("codigo_empresa", number(empresa_id));
-    q->set_param("data_abate", db::Value(day));
+  for (const frame::QueryDef* def : {&abate::qRegistroAbate, &abate::qRegistroAbateResumo}) {
+    frame::Query& q = query(*def);
+    q.set_param("codigo_empresa", number(empresa_id));
+    q.set_param("data_abate", db::Value(day));
   }
-  result.add("tMovimentoAbate", registro_abate_);
-  result.add("tMovimentoAbateResumo", registro_abate_resumo_);
+  result.add("tMovimentoAbate", query(abate::qRegistroAbate));
+  result.add("tMovimentoAbateResumo", query(abate::qRegistroAbateResumo));
   return result;
 }
 
@@ -129,8 +157,7 @@ frame::ResultList TAbate::GetMovimentoAbate(double empresa_id, const std::string
 frame::ResultList TAbate::GetUltimaEtiquetaClassificacao(const std::string& codigo_empresa,
                                                          const std::string& data_abate,
                                                          const std::string& /*cracha*/) {
-  frame::Query& q = ultima_etiqueta_;
-  q.close();
+  frame::Query& q = query(Q_UltimaEtiquetaClassificacao);
   q.set_param_text("codigo_empresa", codigo_empresa, db::DataType::Integer,
                    context_.settings.regional);
   q.set_param("data_abate", db::Value(regional_date(data_abate)));

@@ -26,20 +26,17 @@ db::DateTime TAbate::regional_date(const std::string& text) const {
 
 frame::ResultList TAbate::GetParametros(double empresa_id) {
   frame::ResultList result;
-  for (frame::Query* q : {&param_calha_, &param_classificacao_}) {
-    q->close();
-    q->set_param("codigo_empresa", number(empresa_id));
-  }
-  result.add("tParamCalha", param_calha_);
-  result.add("tParamClassificacao", param_classificacao_);
+  for (const frame::QueryDef* def : {&abate::qParamCalha, &abate::qParamClassificacao})
+    query(*def).set_param("codigo_empresa", number(empresa_id));
+  result.add("tParamCalha", query(abate::qParamCalha));
+  result.add("tParamClassificacao", query(abate::qParamClassificacao));
   return result;
 }
 
 frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
                                                 const std::string& terminal,
                                                 std::int64_t item_balanca_id) {
-  frame::Query& q = parametro_terminal_;
-  q.close();
+  frame::Query& q = query(abate::tParametroTerminal);
   if (item_balanca_id != 0) {
     q.add_condition(" AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA");
   } else {
@@ -59,32 +56,29 @@ frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
 
 frame::ResultList TAbate::GetTabelas() {
   frame::ResultList result;
-  linha_producao_.close();
-  linha_producao_.set_param("id_linha_producao", number(linha_producao_id_));
-  for (frame::Query* q :
-       {&linha_producao_, &genero_, &destino_, &tipificacao_, &qualidade_, &idade_, &raca_,
-        &camara_, &trilho_, &procedencia_, &banda_, &ocorrencia_qualidade_}) {
-    if (q != &linha_producao_) q->close();
-    result.add(*q);
-  }
+  query(abate::qLinhaProducao).set_param("id_linha_producao", number(linha_producao_id_));
+  for (const frame::QueryDef* def :
+       {&abate::qLinhaProducao, &abate::qGenero, &abate::qDestino, &abate::qTipificacao,
+        &abate::qQualidade, &abate::qIdade, &abate::qRaca, &abate::qCamara, &abate::qTrilho,
+        &abate::qProcedencia, &abate::qBanda, &abate::qOcorrenciaQualidade})
+    result.add(query(*def));
   return result;
 }
 
-frame::ResultList TAbate::GetCamaras() {
-  camara_.close();
-  trilho_.close();
+// The terminal names a chamber, but every chamber and rail is answered.
+frame::ResultList TAbate::GetCamaras(const std::string& /*camara_id*/) {
   frame::ResultList result;
-  result.add(camara_);
-  result.add(trilho_);
+  result.add(query(abate::qCamara));
+  result.add(query(abate::qTrilho));
   return result;
 }
 
 frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_abate) {
-  escala_.close();
-  escala_.set_param("codigo_empresa", number(empresa_id));
-  escala_.set_param("data_abate", db::Value(regional_date(data_abate)));
+  frame::Query& escala = query(abate::qEscala);
+  escala.set_param("codigo_empresa", number(empresa_id));
+  escala.set_param("data_abate", db::Value(regional_date(data_abate)));
   frame::ResultList result;
-  result.add(escala_);
+  result.add(escala);
   return result;
 }
 
@@ -100,57 +94,55 @@ frame::ResultList TAbate::GetSequence(const std::string& sequence) {
 }
 
 frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& sexo) {
-  genero_por_idade_.close();
-  genero_por_idade_.set_param("id_idade", number(id_idade));
-  genero_por_idade_.set_param("sexo", db::Value(sexo));
+  frame::Query& q = query(abate::qGeneroPorIdade);
+  q.set_param("id_idade", number(id_idade));
+  q.set_param("sexo", db::Value(sexo));
   frame::ResultList result;
-  result.add(genero_por_idade_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetIdadePorGenero(double id_especie_gado) {
-  idade_por_genero_.close();
-  idade_por_genero_.set_param("id_especie_gado", number(id_especie_gado));
+  frame::Query& q = query(abate::qIdadePorGenero);
+  q.set_param("id_especie_gado", number(id_especie_gado));
   frame::ResultList result;
-  result.add(idade_por_genero_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetMotivoDesclassificacao(const std::string& ponto_controle) {
-  busca_motivo_.close();
-  busca_motivo_.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
-  busca_motivo_.open();
+  frame::Query& q = query(abate::qBuscaMotivoDesclassificacao);
+  q.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
+  q.open();
   frame::ResultList result;
-  result.add(busca_motivo_);
+  result.add(q);
   return result;
 }
 
-frame::ResultList TAbate::GetMotivosDesclassificacao() {
-  motivo_.close();
+// The terminal sends the slaughter date; the motives do not depend on it.
+frame::ResultList TAbate::GetMotivosDesclassificacao(const std::string& /*data_abate*/) {
   frame::ResultList result;
-  result.add(motivo_);
+  result.add(query(abate::qMotivoDesclassificacao));
   return result;
 }
 
 void TAbate::SetLinhaProducao(double linha_producao_id) {
-  linha_producao_.close();
-  linha_producao_.set_param("id_linha_producao", number(linha_producao_id));
-  linha_producao_.open();
-  if (linha_producao_.empty())
+  frame::Query& linha = query(abate::qLinhaProducao);
+  linha.set_param("id_linha_producao", number(linha_producao_id));
+  linha.open();
+  if (linha.empty())
     throw frame::Error("Linha de Produção não encontrada", frame::ErrorKind::NotFound);
   const auto& regional = context_.settings.regional;
-  const db::Value id = linha_producao_.value("ID_LINHA_PRODUCAO");
+  const db::Value id = linha.value("ID_LINHA_PRODUCAO");
   linha_producao_id_ = id.as_double();
   frame::SessionData& session = context_.session;
   session.set("id_linha_producao", frame::format_number(id.as_double(), regional));
   session.set("codigo_empresa",
-              frame::format_number(linha_producao_.value("CODIGO_EMPRESA").as_double(), regional));
-  session.set("data_abate",
-              frame::format_date(linha_producao_.value("DATA_ABATE").datetime(), regional));
+              frame::format_number(linha.value("CODIGO_EMPRESA").as_double(), regional));
+  session.set("data_abate", frame::format_date(linha.value("DATA_ABATE").datetime(), regional));
 }
 
 void TAbate::SetEscala(double id_lote_abate) {
-  lote_abate_id_ = id_lote_abate;
   context_.session.set("id_lote_abate",
                        frame::format_number(id_lote_abate, context_.settings.regional));
 }
