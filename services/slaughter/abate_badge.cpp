@@ -9,6 +9,76 @@ namespace services {
 
 namespace {
 
+using db::DataType;
+
+// One row per half: "A" (or "AB" where halves are not classified apart) with
+// the record's own columns, and "B" with the _B columns where they are.
+const frame::QueryDef& qRegistroAbateResumo = abate::queries().add({
+    .name = "qRegistroAbateResumo",
+    .sql = "SELECT r.ID_REGISTRO_ABATE, r.DATA_ABATE, r.SEQUENCIA_ABATE,\n"
+           "       decode(pa.utiliza_desclassificacao_banda,1,'A','AB') BANDA,\n"
+           "       r.SEQUENCIA_ABATE || decode(pa.utiliza_desclassificacao_banda,1,'A','') "
+           "SEQUENCIAL,\n"
+           "       r.ID_LOTE_ABATE, r.CRACHA, r.DATA_CLASSIFICACAO, r.PROCEDENCIA_FINAL,\n"
+           "       nvl(r.CLASSIFICADO,0) CLASSIFICADO, l.NUMERO_LOTE, l.SEQUENCIA SEQUENCIA_LOTE,\n"
+           "       e.NOME PRODUTOR_NOME, r.ID_ESPECIE, pf.SIGLA PROCEDENCIA_FINAL_SIGLA,\n"
+           "       t.DESCRICAO ENDERECO_DESCRICAO, c.CODIGO_CAMARA, c.DESCRICAO CAMARA_DESCRICAO,\n"
+           "       pa.UTILIZA_DESCLASSIFICACAO_BANDA\n"
+           "  FROM zenda_pec.registro_abate r, zenda_pec.lote_abate l,\n"
+           "       zenda_pec.ordem_compra_gado o, zenda_ven.entidade e,\n"
+           "       zenda_pec.destino_abate pf, zenda_mat.endereco_almoxarifado t,\n"
+           "       zenda_mat.camara c, zenda_pec.parametros pa\n"
+           " WHERE r.data_abate = :data_abate\n"
+           "   AND r.codigo_empresa = :codigo_empresa\n"
+           "   AND pa.codigo_empresa = r.codigo_empresa\n"
+           "   AND l.id_lote_abate = r.id_lote_abate\n"
+           "   AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
+           "   AND e.codigo_entidade = o.codigo_entidade\n"
+           "   AND r.procedencia_final = pf.id_destino_abate(+)\n"
+           "   AND r.id_endereco_almoxarifado = t.id_endereco_almoxarifado(+)\n"
+           "   AND t.id_camara = c.id_camara(+)\n"
+           "UNION ALL\n"
+           "SELECT r.ID_REGISTRO_ABATE, r.DATA_ABATE, r.SEQUENCIA_ABATE, 'B' BANDA,\n"
+           "       r.SEQUENCIA_ABATE || 'B' SEQUENCIAL, r.ID_LOTE_ABATE, r.CRACHA,\n"
+           "       r.DATA_CLASS_BANDA_B, r.PROCEDENCIA_FINAL_B, nvl(r.CLASSIFICADO_BANDA_B,0),\n"
+           "       l.NUMERO_LOTE, l.SEQUENCIA, e.NOME, r.ID_ESPECIE, pf.SIGLA, t.DESCRICAO,\n"
+           "       c.CODIGO_CAMARA, c.DESCRICAO, pa.UTILIZA_DESCLASSIFICACAO_BANDA\n"
+           "  FROM zenda_pec.registro_abate r, zenda_pec.lote_abate l,\n"
+           "       zenda_pec.ordem_compra_gado o, zenda_ven.entidade e,\n"
+           "       zenda_pec.destino_abate pf, zenda_mat.endereco_almoxarifado t,\n"
+           "       zenda_mat.camara c, zenda_pec.parametros pa\n"
+           " WHERE r.data_abate = :data_abate\n"
+           "   AND r.codigo_empresa = :codigo_empresa\n"
+           "   AND pa.codigo_empresa = r.codigo_empresa\n"
+           "   AND pa.utiliza_desclassificacao_banda = 1\n"
+           "   AND l.id_lote_abate = r.id_lote_abate\n"
+           "   AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
+           "   AND e.codigo_entidade = o.codigo_entidade\n"
+           "   AND r.procedencia_final_b = pf.id_destino_abate(+)\n"
+           "   AND r.id_endereco_almoxarifado_b = t.id_endereco_almoxarifado(+)\n"
+           "   AND t.id_camara = c.id_camara(+)\n"
+           " ORDER BY 3, 4",
+    .fields = {{.name = "ID_REGISTRO_ABATE", .type = DataType::Integer},
+               {.name = "DATA_ABATE", .type = DataType::DateTime},
+               {.name = "SEQUENCIA_ABATE", .type = DataType::Integer},
+               {.name = "BANDA", .type = DataType::Text, .size = 2},
+               {.name = "SEQUENCIAL", .type = DataType::Text, .size = 12},
+               {.name = "ID_LOTE_ABATE", .type = DataType::Integer},
+               {.name = "CRACHA", .type = DataType::Text, .size = 30},
+               {.name = "DATA_CLASSIFICACAO", .type = DataType::DateTime},
+               {.name = "PROCEDENCIA_FINAL", .type = DataType::Integer},
+               {.name = "CLASSIFICADO", .type = DataType::Integer},
+               {.name = "NUMERO_LOTE", .type = DataType::Text, .size = 20},
+               {.name = "SEQUENCIA_LOTE", .type = DataType::Integer},
+               {.name = "PRODUTOR_NOME", .type = DataType::Text, .size = 100},
+               {.name = "ID_ESPECIE", .type = DataType::Integer},
+               {.name = "PROCEDENCIA_FINAL_SIGLA", .type = DataType::Text, .size = 5},
+               {.name = "ENDERECO_DESCRICAO", .type = DataType::Text, .size = 60},
+               {.name = "CODIGO_CAMARA", .type = DataType::Text, .size = 3},
+               {.name = "CAMARA_DESCRICAO", .type = DataType::Text, .size = 60},
+               {.name = "UTILIZA_DESCLASSIFICACAO_BANDA", .type = DataType::Integer}},
+});
+
 const frame::QueryDef& qVerificaCracha = abate::queries().add({
     .name = "qVerificaCracha",
     .sql = "SELECT R.CRACHA FROM ZENDA_PEC.REGISTRO_ABATE R\n"
@@ -142,13 +212,13 @@ frame::ResultList TAbate::GetDIA(double id_lote_abate, const std::string& brinco
 frame::ResultList TAbate::GetMovimentoAbate(double empresa_id, const std::string& data_abate) {
   const db::DateTime day = regional_date(data_abate);
   frame::ResultList result;
-  for (const frame::QueryDef* def : {&abate::qRegistroAbate, &abate::qRegistroAbateResumo}) {
+  for (const frame::QueryDef* def : {&abate::qRegistroAbate, &qRegistroAbateResumo}) {
     frame::Query& q = query(*def);
     q.set_param("codigo_empresa", number(empresa_id));
     q.set_param("data_abate", db::Value(day));
   }
   result.add("tMovimentoAbate", query(abate::qRegistroAbate));
-  result.add("tMovimentoAbateResumo", query(abate::qRegistroAbateResumo));
+  result.add("tMovimentoAbateResumo", query(qRegistroAbateResumo));
   return result;
 }
 

@@ -133,6 +133,25 @@ const frame::QueryDef& qDesclassificacao = abate::queries().add({
            " ORDER BY x.MOTIVO",
 });
 
+// Quality occurrences of a carcass. Rows are located by the carcass alone.
+const frame::QueryDef& qRegistroAbteOcorrencia = abate::queries().add({
+    .name = "qRegistroAbteOcorrencia",
+    .sql =
+        "SELECT ID_REGISTRO_ABATE_OCORRENCIA, ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA\n"
+        "  FROM ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE",
+    .fields = {{.name = "ID_REGISTRO_ABATE_OCORRENCIA",
+                .type = DataType::Integer,
+                .in_update = true},
+               {.name = "ID_REGISTRO_ABATE",
+                .type = DataType::Integer,
+                .in_key = true,
+                .in_where = true,
+                .in_update = true},
+               {.name = "ID_OCORRENCIA_QUALIDADE", .type = DataType::Integer, .in_update = true},
+               {.name = "BANDA", .type = DataType::Text, .size = 2, .in_update = true}},
+    .update_table = "ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA",
+});
+
 const char* const kEntryNotAvailable = "ApplyChanges: %s ainda não disponível neste servidor";
 
 // The values of the change set's first row that has them.
@@ -415,8 +434,7 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
       refused("tEntradaCamara"),
       refused("tSaidaCamara"),
       registro,
-      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia",
-                        .query = &abate::qRegistroAbteOcorrencia},
+      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia", .query = &qRegistroAbteOcorrencia},
       refused("tQuebraPesoAbate"),
       refused("tQuebraPesoEtiqueta"),
       refused("tQuebraFrioAbate"),

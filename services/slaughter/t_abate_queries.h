@@ -12,38 +12,14 @@ namespace services::abate {
 // Every statement of TAbate.
 frame::QueryCatalogue& queries();
 
-// Company parameters and terminal device settings.
+// Company parameters (GetParametros, badge reads, the carcass checks).
 extern const frame::QueryDef& qParamCalha;
 extern const frame::QueryDef& qParamClassificacao;
-extern const frame::QueryDef& tParametroTerminal;
 
-// Reference tables shown in the terminals' pick lists.
-extern const frame::QueryDef& qLinhaProducao;
-extern const frame::QueryDef& qGenero;
-extern const frame::QueryDef& qDestino;
-extern const frame::QueryDef& qTipificacao;
-extern const frame::QueryDef& qQualidade;
-extern const frame::QueryDef& qIdade;
-extern const frame::QueryDef& qRaca;
-extern const frame::QueryDef& qCamara;
-extern const frame::QueryDef& qTrilho;
-extern const frame::QueryDef& qProcedencia;
-extern const frame::QueryDef& qBanda;
-extern const frame::QueryDef& qOcorrenciaQualidade;
-
-// Schedule, sequences, species and ages, disqualification motives.
-extern const frame::QueryDef& qEscala;
-extern const frame::QueryDef& qSequence;
-extern const frame::QueryDef& qGeneroPorIdade;
-extern const frame::QueryDef& qIdadePorGenero;
-extern const frame::QueryDef& qBuscaMotivoDesclassificacao;
-extern const frame::QueryDef& qMotivoDesclassificacao;
-
-// Carcass records, badges, ear tags and DIA documents.
+// The carcass record (badge reads, the day's movement, posting) and the DIA
+// document of an ear tag (GetDIA, the carcass checks).
 extern const frame::QueryDef& qRegistroAbate;
-extern const frame::QueryDef& qRegistroAbateResumo;
 extern const frame::QueryDef& qVerificaDia;
-extern const frame::QueryDef& qRegistroAbteOcorrencia;
 
 // Condition lines a badge read adds to qRegistroAbate for its call: records
 // whose badge begins with the number read and, for the badge layout "C", the
