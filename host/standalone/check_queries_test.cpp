@@ -35,7 +35,7 @@ class CheckQueries : public ::testing::Test {
 // (services/query_catalogue_test.cpp); each is printed on a line of its own.
 TEST_F(CheckQueries, TheModulesStatementsAreCheckedAndTheirKnownProblemsPrinted) {
   EXPECT_EQ(run(services::registry(), test_support::kTestPassword), 1) << out.str();
-  EXPECT_NE(out.str().find("\nTAbate.qRegistroAbteOcorrencia: key fields differ"),
+  EXPECT_NE(("\n" + out.str()).find("\nTAbate.qRegistroAbteOcorrencia: key fields differ"),
             std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find(" statements checked, 3 problems\n"), std::string::npos) << out.str();
