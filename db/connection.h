@@ -56,6 +56,10 @@ class Connection {
   virtual void query_each(std::string_view sql, const Params& params, const Macros& macros,
                           const std::function<void(const std::vector<Column>&)>& on_columns,
                           const std::function<void(const std::vector<Value>&)>& on_row) = 0;
+  // Prepares a statement without running it and answers the columns it would
+  // yield (none for a block); throws db::Error with the database's message
+  // when the statement does not prepare.
+  virtual std::vector<Column> describe(std::string_view sql, const Macros& macros = {}) = 0;
   // Runs a statement or an anonymous BEGIN ... END; block; answers the number
   // of rows it changed.
   virtual std::int64_t execute(std::string_view sql, const Params& params = {},

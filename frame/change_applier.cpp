@@ -31,8 +31,7 @@ ChangeApplier::ChangeApplier(db::Connection& connection, const QueryDef& def)
     throw Error("Query " + def.name + " has no update table", ErrorKind::Internal);
   if (def.has_flags()) {
     for (const auto& f : def.fields) {
-      if (f.in_update && (f.base || def.update_non_base_fields))
-        writable_.push_back({f.name, f.type, f.origin});
+      if (f.in_update && f.base) writable_.push_back({f.name, f.type, f.origin});
       if (f.in_key) key_.push_back({f.name, f.type, f.origin});
     }
     if (key_.empty())

@@ -18,28 +18,43 @@ bool QueryDef::has_flags() const {
 
 std::string QueryDef::target_table() const {
   if (!update_table.empty()) return update_table;
-  // First name after the first FROM that is not inside a literal.
-  std::string upper;
-  upper.reserve(sql.size());
-  bool in_literal = false;
-  for (char c : sql) {
-    if (c == '\'') in_literal = !in_literal;
-    upper.push_back(in_literal ? ' '
-                               : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-  }
-  for (std::size_t at = upper.find("FROM"); at != std::string::npos;
-       at = upper.find("FROM", at + 4)) {
-    const bool word_start = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
-    const bool word_end =
-        at + 4 >= upper.size() || std::isspace(static_cast<unsigned char>(upper[at + 4]));
-    if (!word_start || !word_end) continue;
-    std::size_t i = at + 4;
-    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-    std::size_t j = i;
-    while (j < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_' ||
-                              sql[j] == '.' || sql[j] == '$' || sql[j] == '#'))
-      ++j;
-    if (j > i) return sql.substr(i, j - i);
+  // The first name after a FROM at parenthesis depth 0, outside literals,
+  // quoted names and comments.
+  const auto word_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$' ||
+           c == '#';
+  };
+  int depth = 0;
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      const std::size_t close = sql.find(c, i + 1);
+      i = close == std::string::npos ? sql.size() : close + 1;
+    } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      const std::size_t eol = sql.find('\n', i);
+      i = eol == std::string::npos ? sql.size() : eol + 1;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const std::size_t close = sql.find("*/", i + 2);
+      i = close == std::string::npos ? sql.size() : close + 2;
+    } else if (c == '(' || c == ')') {
+      depth += c == '(' ? 1 : -1;
+      ++i;
+    } else if (word_char(c)) {
+      std::size_t j = i;
+      while (j < sql.size() && word_char(sql[j])) ++j;
+      if (depth == 0 && names_equal(std::string_view(sql).substr(i, j - i), "FROM")) {
+        std::size_t k = j;
+        while (k < sql.size() && std::isspace(static_cast<unsigned char>(sql[k]))) ++k;
+        std::size_t e = k;
+        while (e < sql.size() && word_char(sql[e])) ++e;
+        // "FROM (subquery)" names no table to write.
+        return sql.substr(k, e - k);
+      }
+      i = j;
+    } else {
+      ++i;
+    }
   }
   return {};
 }

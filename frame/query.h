@@ -1,8 +1,9 @@
 // Queries: a module declares each statement once (name, Oracle SQL with
-// :params and &macros, typed fields with provider flags, update table), and
-// each call works on a fresh copy of it. Parameters, macros and condition
-// lines belong to one call: close() brings the query back to its definition,
-// so nothing of one call leaks into the next.
+// :params and &macros, typed fields with provider flags, update table) in its
+// catalogue (frame/query_catalogue.h), and asks ServiceModule::query for its
+// instance's working copy. Parameters, macros and condition lines belong to
+// one call: the frame brings every working copy back to its definition before
+// each call, so nothing of one call leaks into the next.
 #pragma once
 
 #include <map>
@@ -37,12 +38,11 @@ struct QueryDef {
   // Empty: the columns come from the statement as the database declares them,
   // and changes take their columns and key from the update table.
   std::vector<FieldDef> fields;
-  std::string update_table;  // empty: the first table of the statement
-  bool cached_updates = false;
-  bool update_non_base_fields = false;
+  std::string update_table;  // empty: the first table of the statement's own FROM
 
   bool has_flags() const;
-  // The update table: the declared one, or the first table after FROM.
+  // The update table: the declared one, or the first table named by the
+  // top-level FROM (never one of a subquery's).
   std::string target_table() const;
 };
 
@@ -54,6 +54,8 @@ class Query {
   const std::string& name() const { return def_.name; }
 
   // Back to the definition: no rows, no parameters, macros or conditions.
+  // The frame does this before every call; a body needs it only to run the
+  // same statement twice with different conditions in one call.
   void close();
   bool active() const { return active_; }
 

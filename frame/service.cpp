@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/query.h"
+
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -25,6 +27,28 @@ std::string_view to_string(ParamType type) {
       return "TFDJSONDeltas";
   }
   return "?";
+}
+
+std::string_view to_string(ResultType type) {
+  switch (type) {
+    case ResultType::None:
+      return "void";
+    case ResultType::String:
+      return "String";
+    case ResultType::Double:
+      return "Double";
+    case ResultType::Boolean:
+      return "Boolean";
+    case ResultType::Json:
+      return "TJSONObject";
+    case ResultType::ResultList:
+      return "TFDJSONDataSets";
+  }
+  return "?";
+}
+
+bool is_body_kind(ParamType type) {
+  return type == ParamType::JsonObject || type == ParamType::DeltaList;
 }
 
 std::string Argument::text() const {
@@ -68,6 +92,28 @@ const nlohmann::ordered_json* Argument::json() const {
   return nullptr;
 }
 
+const nlohmann::ordered_json& Argument::json_or_null() const {
+  static const nlohmann::ordered_json null_value;
+  const nlohmann::ordered_json* j = json();
+  return j ? *j : null_value;
+}
+
+ServiceModule::ServiceModule() = default;
+ServiceModule::ServiceModule(ModuleConnection& connection) : connection_(&connection) {}
+ServiceModule::~ServiceModule() = default;
+
+Query& ServiceModule::query(const QueryDef& def) {
+  for (const auto& q : queries_)
+    if (&q->def() == &def) return *q;
+  if (!connection_)
+    throw std::logic_error("Query " + def.name + " asked of a module without a connection");
+  return *queries_.emplace_back(std::make_unique<Query>(def, *connection_));
+}
+
+void ServiceModule::begin_call() {
+  for (const auto& q : queries_) q->close();
+}
+
 void ResultList::add(std::string name, Table table) {
   auto shared = std::make_shared<Table>(std::move(table));
   add(std::move(name), [shared] { return *shared; });
@@ -95,6 +141,12 @@ void ServiceRegistry::add(ServerClass server_class) {
     if (!names.insert(m.name).second)
       throw std::logic_error("Duplicate server method " + server_class.name + "." + m.name);
     if (!m.handler) throw std::logic_error("Server method without handler: " + m.name);
+    // A body kind takes the body (or its "_parameters" element): whatever
+    // followed could only be filled by position inside that body.
+    for (std::size_t i = 0; i + 1 < m.params.size(); ++i)
+      if (is_body_kind(m.params[i].type))
+        throw std::logic_error("Parameter " + m.params[i + 1].name + " of " + server_class.name +
+                               "." + m.name + " follows the body parameter " + m.params[i].name);
   }
   classes_.push_back(std::move(server_class));
 }

@@ -1,7 +1,8 @@
 // Service modules and their server methods: the one registry the dispatcher,
-// the argument binder and any API description read. Each module class
-// declares a table of its methods (name, parameters with declared types,
-// result type, handler); only what is in that table is reachable.
+// the argument binder, the query check and any API description read. Each
+// module class declares a table of its methods (one row per method, see
+// frame/method_row.h) and the catalogue of its statements; only what is in
+// that table is reachable.
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
@@ -20,12 +21,19 @@
 
 namespace frame {
 
+class ModuleConnection;
 class Query;
+class QueryCatalogue;
+struct QueryDef;
 
 enum class ParamType { String, Double, Integer, Boolean, JsonObject, DeltaList };
 enum class ResultType { None, String, Double, Boolean, Json, ResultList };
 
+// Kind names as the API description and the conversion messages write them.
 std::string_view to_string(ParamType type);
+std::string_view to_string(ResultType type);
+// Kinds only a request body can carry; such a parameter must be the last.
+bool is_body_kind(ParamType type);
 
 // One decoded argument of a call; "null" in the path gives a null argument.
 class Argument {
@@ -45,6 +53,8 @@ class Argument {
   bool boolean() const;
   // JSON object or delta list body; nullptr when null.
   const nlohmann::ordered_json* json() const;
+  // The same, a JSON null when null.
+  const nlohmann::ordered_json& json_or_null() const;
 
  private:
   std::variant<std::monostate, std::string, double, std::int64_t, bool,
@@ -52,6 +62,11 @@ class Argument {
       v_;
 };
 using Arguments = std::vector<Argument>;
+
+// A delta list argument (the body of ApplyChanges), for frame::apply_delta_list.
+struct DeltaList {
+  const Argument& argument;
+};
 
 // The answer of a read: named tables in the order the method added them. A
 // table is produced when the encoder reaches it, so a query the method left
@@ -142,10 +157,28 @@ class CallContext {
 
 // Base of the service modules (TMarvane, TAbate, ...). One instance per
 // session and class, created at the session's first call to the class and
-// freed with the session.
+// freed with the session. The instance keeps one working copy of each
+// statement it uses; the dispatcher brings every copy back to its definition
+// (no rows, parameters, macros or conditions) before each call.
 class ServiceModule {
  public:
-  virtual ~ServiceModule() = default;
+  ServiceModule();
+  // A module whose statements run on `connection` (a member of the module:
+  // only its address is kept here, it is not used during construction).
+  explicit ServiceModule(ModuleConnection& connection);
+  virtual ~ServiceModule();
+  ServiceModule(const ServiceModule&) = delete;
+  ServiceModule& operator=(const ServiceModule&) = delete;
+
+  // The instance's working copy of a statement, made at first use; it lives
+  // as long as the instance, so a result list may hold it until encoding.
+  Query& query(const QueryDef& def);
+  // Called by the dispatcher before every call.
+  void begin_call();
+
+ private:
+  ModuleConnection* connection_ = nullptr;
+  std::vector<std::unique_ptr<Query>> queries_;
 };
 
 // What a module instance is created with.
@@ -159,6 +192,10 @@ struct Param {
   ParamType type;
 };
 
+// One server method as the dispatcher, the binder and the proxy generator see
+// it: wire name, parameters in order with their wire names and kinds, result
+// kind and the handler that reads the bound arguments. Modules write these
+// with frame::method (frame/method_row.h), which deduces the kinds.
 struct ServerMethod {
   using Handler = std::function<Result(ServiceModule&, const Arguments&, CallContext&)>;
   std::string name;
@@ -172,21 +209,15 @@ struct ServerClass {
   std::string name;
   Factory factory;
   std::vector<ServerMethod> methods;
+  // Every statement of the module (nullptr: a module without database).
+  const QueryCatalogue* queries = nullptr;
 
   const ServerMethod* find(std::string_view method_name) const;  // exact name
 };
 
-// Declares a server method of module class M with a handler that receives the
-// module already cast.
-template <class M>
-ServerMethod method(std::string name, std::vector<Param> params, ResultType result,
-                    Result (*handler)(M&, const Arguments&, CallContext&)) {
-  return ServerMethod{std::move(name), std::move(params), result,
-                      [handler](ServiceModule& m, const Arguments& a, CallContext& c) {
-                        return handler(static_cast<M&>(m), a, c);
-                      }};
-}
-
+// The server's classes. To enumerate the API (for the JavaScript proxy or a
+// description): classes(), then each class's methods with their params
+// (name, kind) and result kind; to_string gives the kinds' names.
 class ServiceRegistry {
  public:
   // Throws std::logic_error on a duplicate class or method name, a method

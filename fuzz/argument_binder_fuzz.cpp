@@ -26,7 +26,7 @@ const frame::ServerMethod& method_for(std::uint8_t selector) {
                  frame::ResultType::None,
                  noop});
     m.push_back({"Objeto",
-                 {{"O", ParamType::JsonObject}, {"S", ParamType::String}},
+                 {{"S", ParamType::String}, {"O", ParamType::JsonObject}},
                  frame::ResultType::None,
                  noop});
     m.push_back(

@@ -178,8 +178,10 @@ TEST(TestPlantDatabase, HoldsNoDemoRows) {
     EXPECT_EQ(scalar(*c, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
 }
 
-// The columns the service modules read and write on the core plant tables;
-// a missing one fails every statement that names it.
+// Columns of the core plant tables that the modules still to be written will
+// read and write. A module's own statements are checked against the database
+// by the catalogue check (services/query_catalogue_test.cpp): once its
+// statements name a table, its columns need no line here.
 TEST(CorePlantTables, HaveTheColumnsTheModulesUse) {
   const struct {
     const char* table;

@@ -5,6 +5,7 @@
 
 #include "frame/base64.h"
 #include "frame/delta_application.h"
+#include "frame/method_row.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
 #include "frame/table_list_codec.h"
@@ -45,7 +46,6 @@ const frame::QueryDef qCaixa{
                {.name = "LINHA", .type = DataType::Integer, .in_update = true},
                {.name = "DESCRICAO", .type = DataType::Text, .size = 40, .base = false}},
     .update_table = "ZENDA_PCP.TESTE_CAIXA",
-    .cached_updates = true,
 };
 // No flags: the update table's columns and primary key come from the database.
 const frame::QueryDef qLinha{.name = "qLinha", .sql = "select * from zenda_pcp.teste_linha"};
@@ -54,6 +54,11 @@ class TDelta : public frame::ServiceModule {
  public:
   TDelta(frame::ModuleContext& c, frame::DeltaPolicy policy)
       : connection(c.session, c.settings), policy(std::move(policy)) {}
+  void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
+    frame::apply_delta_list(
+        connection, delta_list.argument,
+        {{.name = "qLinha", .query = &qLinha}, {.name = "qCaixa", .query = &qCaixa}}, policy, call);
+  }
   frame::ModuleConnection connection;
   frame::DeltaPolicy policy;
 };
@@ -62,15 +67,7 @@ frame::ServerClass delta_class(std::string name, frame::DeltaPolicy policy) {
   return frame::ServerClass{
       .name = std::move(name),
       .factory = [policy](frame::ModuleContext& c) { return std::make_unique<TDelta>(c, policy); },
-      .methods = {frame::method<TDelta>(
-          "ApplyChanges", {{"ADeltaList", frame::ParamType::DeltaList}}, frame::ResultType::None,
-          [](TDelta& m, const frame::Arguments& a, frame::CallContext& call) -> frame::Result {
-            frame::apply_delta_list(
-                m.connection, a[0],
-                {{.name = "qLinha", .query = &qLinha}, {.name = "qCaixa", .query = &qCaixa}},
-                m.policy, call);
-            return {};
-          })}};
+      .methods = {frame::method<&TDelta::ApplyChanges>("ApplyChanges", {"ADeltaList"})}};
 }
 
 const frame::ServiceRegistry& delta_registry() {

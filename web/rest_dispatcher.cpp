@@ -263,6 +263,7 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
       frame::ModuleContext context{session.data(), settings_};
       module = &session.keep_instance(server_class->name, server_class->factory(context));
     }
+    module->begin_call();
     const frame::Result result = method->handler(*module, args, call);
     try {
       nlohmann::ordered_json envelope;

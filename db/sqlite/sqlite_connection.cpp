@@ -76,6 +76,9 @@ class SqliteConnection final : public Connection {
                   const std::function<void(const std::vector<Value>&)>& on_row) override {
     run(sql, params, macros, on_columns, on_row, false);
   }
+  std::vector<Column> describe(std::string_view sql, const Macros& macros) override {
+    return prepare(substitute_macros(sql, macros))->columns;
+  }
   std::int64_t execute(std::string_view sql, const Params& params, const Macros& macros) override {
     return run(sql, params, macros, nullptr, nullptr, true);
   }

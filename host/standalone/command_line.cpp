@@ -27,6 +27,14 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
         set_mode(CommandLine::Mode::kCreateDemoDatabase, argument);
         result.demo_database_path = std::string(arguments[++i]);
       }
+    } else if (argument == "--check-queries") {
+      if (i + 1 == arguments.size() || arguments[i + 1].empty() ||
+          arguments[i + 1].front() == '-') {
+        result.error = "Option --check-queries needs the database user name";
+      } else {
+        set_mode(CommandLine::Mode::kCheckQueries, argument);
+        result.check_user = std::string(arguments[++i]);
+      }
     } else {
       result.error = "Unknown argument: " + std::string(argument);
     }
@@ -37,7 +45,7 @@ CommandLine parse_command_line(const std::vector<std::string_view>& arguments) {
 std::string usage_text(std::string_view program) {
   std::string name(program);
   return "Usage: " + name +
-         " [--headless | --create-demo-db PATH | --help]\n"
+         " [--headless | --create-demo-db PATH | --check-queries USER | --help]\n"
          "\n"
          "Tarvos application server of the plant terminals.\n"
          "\n"
@@ -46,6 +54,10 @@ std::string usage_text(std::string_view program) {
          "                         directory (section Server, key Port, default 8080)\n"
          "                         until SIGTERM or SIGINT\n"
          "  --create-demo-db PATH  build the demo plant database at PATH and exit\n"
+         "  --check-queries USER   prepare every statement of the modules against the\n"
+         "                         database of config.ini beside the program, as USER\n"
+         "                         (password on the first line of standard input); print\n"
+         "                         each failing statement with the database's message\n"
          "  --help                 show this text\n"
          "\n"
          "Sessions read config.ini beside the program file.\n";

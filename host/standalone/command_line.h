@@ -8,9 +8,10 @@
 namespace host {
 
 struct CommandLine {
-  enum class Mode { kWindow, kHeadless, kHelp, kCreateDemoDatabase };
+  enum class Mode { kWindow, kHeadless, kHelp, kCreateDemoDatabase, kCheckQueries };
   Mode mode = Mode::kWindow;
   std::string demo_database_path;  // kCreateDemoDatabase
+  std::string check_user;          // kCheckQueries
   std::string error;               // set when the arguments are not understood
 };
 

@@ -23,6 +23,8 @@ TEST(CommandLine, ModesAndErrors) {
       {{"--create-demo-db", "/tmp/plant.db"}, Mode::kCreateDemoDatabase, "/tmp/plant.db", false},
       {{"--create-demo-db"}, Mode::kWindow, "", true},
       {{"--create-demo-db", ""}, Mode::kWindow, "", true},
+      {{"--check-queries"}, Mode::kWindow, "", true},
+      {{"--check-queries", "--headless"}, Mode::kCheckQueries, "", true},
       {{"--headless", "--help"}, Mode::kHeadless, "", true},
       {{"--port=80"}, Mode::kWindow, "", true},
       {{"headless"}, Mode::kWindow, "", true},
@@ -36,6 +38,13 @@ TEST(CommandLine, ModesAndErrors) {
       EXPECT_EQ(command.demo_database_path, c.path) << label;
     }
   }
+}
+
+TEST(CommandLine, CheckQueriesTakesTheUser) {
+  const CommandLine command = parse_command_line({"--check-queries", "ZENDA"});
+  EXPECT_TRUE(command.error.empty()) << command.error;
+  EXPECT_EQ(command.mode, Mode::kCheckQueries);
+  EXPECT_EQ(command.check_user, "ZENDA");
 }
 
 TEST(CommandLine, UnknownArgumentIsNamed) {

@@ -12,6 +12,7 @@
 #include "frame/ini_file.h"
 #include "frame/server_log.h"
 #include "frame/settings.h"
+#include "host/standalone/check_queries.h"
 #include "host/standalone/command_line.h"
 #include "host/standalone/control_panel.h"
 #include "host/standalone/control_window.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
       return 0;
     case host::CommandLine::Mode::kCreateDemoDatabase:
       return create_demo_database(command.demo_database_path);
+    case host::CommandLine::Mode::kCheckQueries:
+      return host::check_queries(services::registry(), host::program_folder() + "/config.ini",
+                                 command.check_user, std::cin, std::cout);
     case host::CommandLine::Mode::kWindow:
       if (const char* display = std::getenv("DISPLAY"); display == nullptr || *display == '\0') {
         std::cerr << "tarvos: no display (DISPLAY is not set); run tarvos --headless to serve "

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame/label_printer.h"
+#include "frame/method_row.h"
 #include "frame/print_server_relay.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
@@ -11,18 +12,17 @@
 
 namespace services {
 
-using frame::Arguments;
 using frame::CallContext;
-using frame::ParamType;
-using frame::Result;
-using frame::ResultType;
+
+frame::QueryCatalogue& marvane::queries() {
+  static frame::QueryCatalogue catalogue;
+  return catalogue;
+}
 
 TMarvane::TMarvane(frame::ModuleContext& context)
-    : context_(context),
-      connection_(context.session, context.settings),
-      empresa_(marvane::qEmpresa, connection_),
-      notificacao_(marvane::tNotificacao, connection_),
-      notificacao_anexo_(marvane::tNotificacaoAnexo, connection_) {}
+    : frame::ServiceModule(connection_),
+      context_(context),
+      connection_(context.session, context.settings) {}
 
 double TMarvane::NextVal(const std::string& sequence_name) {
   db::Connection& db = connection_.get();
@@ -54,11 +54,11 @@ std::string TMarvane::GetPrinters() {
   return names;
 }
 
-std::string TMarvane::DoPrintServer(const frame::Argument& json_print, CallContext& call) {
+std::string TMarvane::DoPrintServer(const nlohmann::ordered_json& json_print, CallContext& call) {
   const std::string host = context_.session.get("printserver_host");
   const std::string port = context_.session.get("printserver_port");
   try {
-    frame::relay_print_job(host, port, json_print.json() ? json_print.json()->dump() : "null");
+    frame::relay_print_job(host, port, json_print.dump());
   } catch (const std::exception& e) {
     // Not raised: the answer is made an error by hand, with a plain-text body.
     call.mark_failed("Server App Error (Do Print)", "application/json");
@@ -68,73 +68,28 @@ std::string TMarvane::DoPrintServer(const frame::Argument& json_print, CallConte
 }
 
 frame::ServerClass TMarvane::server_class() {
-  const auto date = [](TMarvane& m, const Arguments&, CallContext&) -> Result {
-    return m.GetDate();
-  };
-  const auto timestamp = [](TMarvane& m, const Arguments&, CallContext&) -> Result {
-    return m.GetTimeStamp();
-  };
+  using M = TMarvane;
   return frame::ServerClass{
       .name = "TMarvane",
       .factory = [](frame::ModuleContext& c) { return std::make_unique<TMarvane>(c); },
       .methods =
           {
-              frame::method<TMarvane>(
-                  "LoginMarvane",
-                  {{"Username", ParamType::String}, {"Password", ParamType::String}},
-                  ResultType::None,
-                  [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
-                    m.LoginMarvane(a[0].text(), a[1].text());
-                    return {};
-                  }),
-              frame::method<TMarvane>("LoginMarvaneDesktop",
-                                      {{"Username", ParamType::String},
-                                       {"Password", ParamType::String},
-                                       {"Database", ParamType::String}},
-                                      ResultType::None,
-                                      [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
-                                        m.LoginMarvaneDesktop(a[0].text(), a[1].text(),
-                                                              a[2].text());
-                                        return {};
-                                      }),
-              frame::method<TMarvane>("GetEmpresa", {}, ResultType::ResultList,
-                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
-                                        return m.GetEmpresa();
-                                      }),
-              frame::method<TMarvane>("Empresas", {}, ResultType::Json,
-                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
-                                        return Result::json(m.Empresas());
-                                      }),
-              frame::method<TMarvane>("SetEmpresa", {{"CodigoEmpresa", ParamType::String}},
-                                      ResultType::None,
-                                      [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
-                                        m.SetEmpresa(a[0].text());
-                                        return {};
-                                      }),
-              frame::method<TMarvane>("NextVal", {{"SequenceName", ParamType::String}},
-                                      ResultType::Double,
-                                      [](TMarvane& m, const Arguments& a, CallContext&) -> Result {
-                                        return m.NextVal(a[0].text());
-                                      }),
-              frame::method<TMarvane>("GetDate", {}, ResultType::String, date),
-              frame::method<TMarvane>("ServerDate", {}, ResultType::String, date),
-              frame::method<TMarvane>("GetTimeStamp", {}, ResultType::String, timestamp),
-              frame::method<TMarvane>("ServerTimestamp", {}, ResultType::String, timestamp),
-              frame::method<TMarvane>("GetPrinters", {}, ResultType::String,
-                                      [](TMarvane& m, const Arguments&, CallContext&) -> Result {
-                                        return m.GetPrinters();
-                                      }),
-              frame::method<TMarvane>(
-                  "DoPrintServer", {{"JSONPrint", ParamType::JsonObject}}, ResultType::String,
-                  [](TMarvane& m, const Arguments& a, CallContext& c) -> Result {
-                    return m.DoPrintServer(a[0], c);
-                  }),
-              frame::method<TMarvane>(
-                  "updateNotificacao", {{"mensagem", ParamType::JsonObject}}, ResultType::Json,
-                  [](TMarvane& m, const Arguments& a, CallContext& c) -> Result {
-                    return Result::json(m.updateNotificacao(a[0], c));
-                  }),
+              frame::method<&M::LoginMarvane>("LoginMarvane", {"Username", "Password"}),
+              frame::method<&M::LoginMarvaneDesktop>("LoginMarvaneDesktop",
+                                                     {"Username", "Password", "Database"}),
+              frame::method<&M::GetEmpresa>("GetEmpresa"),
+              frame::method<&M::Empresas>("Empresas"),
+              frame::method<&M::SetEmpresa>("SetEmpresa", {"CodigoEmpresa"}),
+              frame::method<&M::NextVal>("NextVal", {"SequenceName"}),
+              frame::method<&M::GetDate>("GetDate"),
+              frame::method<&M::GetDate>("ServerDate"),
+              frame::method<&M::GetTimeStamp>("GetTimeStamp"),
+              frame::method<&M::GetTimeStamp>("ServerTimestamp"),
+              frame::method<&M::GetPrinters>("GetPrinters"),
+              frame::method<&M::DoPrintServer>("DoPrintServer", {"JSONPrint"}),
+              frame::method<&M::updateNotificacao>("updateNotificacao", {"mensagem"}),
           },
+      .queries = &marvane::queries(),
   };
 }
 

@@ -28,10 +28,10 @@ class TMarvane : public frame::ServiceModule {
   std::string GetDate();
   std::string GetTimeStamp();
   std::string GetPrinters();
-  std::string DoPrintServer(const frame::Argument& json_print, frame::CallContext& call);
+  std::string DoPrintServer(const nlohmann::ordered_json& json_print, frame::CallContext& call);
 
   // The notification queue: stores one notification (and its attachment).
-  nlohmann::ordered_json updateNotificacao(const frame::Argument& mensagem,
+  nlohmann::ordered_json updateNotificacao(const nlohmann::ordered_json& mensagem,
                                            frame::CallContext& call);
 
  private:
@@ -46,9 +46,6 @@ class TMarvane : public frame::ServiceModule {
 
   frame::ModuleContext context_;
   frame::ModuleConnection connection_;
-  frame::Query empresa_;
-  frame::Query notificacao_;
-  frame::Query notificacao_anexo_;
 };
 
 }  // namespace services

@@ -8,6 +8,24 @@
 
 namespace services {
 
+namespace marvane {
+
+// zenda.empresas_permitidas holds one row per database user and company; the
+// connected user's rows are the ones that count.
+const frame::QueryDef& qEmpresa = queries().add({
+    .name = "qEmpresa",
+    .sql = "select e.codigo_empresa, e.razao_social,\n"
+           "       to_char(e.codigo_empresa,'FM00')|| ' - ' || e.nome_fantasia nome_fantasia\n"
+           "  from zenda.empresas_permitidas t\n"
+           "  join zenda_fis.empresa e on e.codigo_empresa = t.codigo_empresa\n"
+           " where t.usuario = USER",
+    .fields = {{.name = "CODIGO_EMPRESA", .type = db::DataType::Integer, .size = 38},
+               {.name = "RAZAO_SOCIAL", .type = db::DataType::Text, .size = 60},
+               {.name = "NOME_FANTASIA", .type = db::DataType::Text, .size = 66}},
+});
+
+}  // namespace marvane
+
 void TMarvane::login(const std::string& database, const std::string& username,
                      const std::string& password) {
   // Stored before the reconnect: a refused pair stays in the session, so the
@@ -31,16 +49,15 @@ void TMarvane::LoginMarvaneDesktop(const std::string& username, const std::strin
 }
 
 frame::ResultList TMarvane::GetEmpresa() {
-  empresa_.close();
   frame::ResultList list;
-  list.add(empresa_);
+  list.add(query(marvane::qEmpresa));
   return list;
 }
 
 nlohmann::ordered_json TMarvane::Empresas() {
-  empresa_.close();
-  empresa_.open();
-  const frame::Table& table = empresa_.table();
+  frame::Query& empresa = query(marvane::qEmpresa);
+  empresa.open();
+  const frame::Table& table = empresa.table();
   auto companies = nlohmann::ordered_json::array();
   for (const auto& row : table.rows) {
     nlohmann::ordered_json company = nlohmann::ordered_json::object();
@@ -62,7 +79,6 @@ nlohmann::ordered_json TMarvane::Empresas() {
     }
     companies.push_back(std::move(company));
   }
-  empresa_.close();
   return companies;
 }
 

@@ -16,6 +16,71 @@
 
 namespace services {
 
+namespace marvane {
+
+namespace {
+
+using db::DataType;
+
+// A column of a queue table: written by INSERT, and the row's identifier
+// when `key`.
+frame::FieldDef queue_column(const char* name, DataType type, int size, bool key = false) {
+  frame::FieldDef f{.name = name, .type = type, .size = size};
+  f.in_update = true;
+  f.in_key = f.in_where = key;
+  return f;
+}
+
+}  // namespace
+
+const frame::QueryDef& tNotificacao = queries().add({
+    .name = "tNotificacao",
+    .sql =
+        "select ID_NOTIFICACAO, ID_PROCESSO_NOTIFICACAO, DATA_CRIACAO, USUARIO_CRIACAO, TIPO,\n"
+        "       TABELA, CHAVE, REMETENTE, DESTINATARIO, ASSUNTO, MENSAGEM, ENVIADO, DATA_ENVIO,\n"
+        "       MSG_ERRO, TIPO_MINE, CODIGO_EMPRESA, TENTATIVA, NOTIFICACAO_EXPIRADA, PRIORIDADE\n"
+        "  from zenda.notificacao",
+    .fields =
+        {
+            queue_column("ID_NOTIFICACAO", DataType::Integer, 38, true),
+            queue_column("ID_PROCESSO_NOTIFICACAO", DataType::Integer, 38),
+            queue_column("DATA_CRIACAO", DataType::DateTime, 0),
+            queue_column("USUARIO_CRIACAO", DataType::Text, 30),
+            queue_column("TIPO", DataType::Text, 1),
+            queue_column("TABELA", DataType::Text, 60),
+            queue_column("CHAVE", DataType::Integer, 38),
+            queue_column("REMETENTE", DataType::Text, 250),
+            queue_column("DESTINATARIO", DataType::Text, 250),
+            queue_column("ASSUNTO", DataType::Text, 250),
+            queue_column("MENSAGEM", DataType::Text, 4000),
+            queue_column("ENVIADO", DataType::Integer, 1),
+            queue_column("DATA_ENVIO", DataType::DateTime, 0),
+            queue_column("MSG_ERRO", DataType::Text, 1024),
+            queue_column("TIPO_MINE", DataType::Text, 30),
+            queue_column("CODIGO_EMPRESA", DataType::Integer, 38),
+            queue_column("TENTATIVA", DataType::Integer, 38),
+            queue_column("NOTIFICACAO_EXPIRADA", DataType::Integer, 1),
+            queue_column("PRIORIDADE", DataType::Integer, 1),
+        },
+    .update_table = "zenda.notificacao",
+});
+
+const frame::QueryDef& tNotificacaoAnexo = queries().add({
+    .name = "tNotificacaoAnexo",
+    .sql = "select ID_NOTIFICACAO_ANEXO, ID_NOTIFICACAO, ANEXO, NOME_ARQUIVO\n"
+           "  from zenda.notificacao_anexo",
+    .fields =
+        {
+            queue_column("ID_NOTIFICACAO_ANEXO", DataType::Integer, 38, true),
+            queue_column("ID_NOTIFICACAO", DataType::Integer, 38),
+            queue_column("ANEXO", DataType::Blob, 0),
+            queue_column("NOME_ARQUIVO", DataType::Text, 100),
+        },
+    .update_table = "zenda.notificacao_anexo",
+});
+
+}  // namespace marvane
+
 namespace {
 
 using nlohmann::ordered_json;
@@ -73,20 +138,18 @@ std::string required_text(const ordered_json& mensagem, const char* name) {
 void TMarvane::store_queue_row(frame::Query& query, std::vector<db::Value> values) {
   // An empty read gives the table its columns; the new row is then stored
   // like any cached change.
-  query.close();
   query.add_condition("where 1=2");
   query.open();
   frame::Table& table = query.table();
   table.rows.push_back({frame::RowState::Inserted, std::move(values), {}});
   table.changes = {table.rows.size() - 1};
   frame::apply_cached_updates(connection_.get(), query.def(), table);
-  query.close();
 }
 
 std::int64_t TMarvane::store_notification(const ordered_json& mensagem) {
   if (!mensagem.is_object())
     throw frame::Error("The notification must be a JSON object", frame::ErrorKind::BadArgument);
-  const auto& fields = notificacao_.def().fields;
+  const auto& fields = marvane::tNotificacao.fields;
   std::vector<db::Value> row;
   row.reserve(fields.size());
   for (const auto& field : fields) row.push_back(column_value(field, mensagem));
@@ -103,7 +166,7 @@ std::int64_t TMarvane::store_notification(const ordered_json& mensagem) {
   set("DATA_CRIACAO", *created_at);
   set("USUARIO_CRIACAO", db::upper(connection_->user_name()));
   set("ENVIADO", 0);
-  store_queue_row(notificacao_, std::move(row));
+  store_queue_row(query(marvane::tNotificacao), std::move(row));
 
   const std::string file = required_text(mensagem, "upload_file");
   const std::string file_name = required_text(mensagem, "nome_arquivo");
@@ -113,19 +176,18 @@ std::int64_t TMarvane::store_notification(const ordered_json& mensagem) {
   if (!file.empty()) {
     db::Blob anexo{frame::base64_decode(file)};  // before a sequence value is drawn for it
     const auto anexo_id = static_cast<std::int64_t>(NextVal("ZENDA.SQ_NOTIFICACAO_ANEXO"));
-    store_queue_row(notificacao_anexo_, {anexo_id, id, std::move(anexo), file_name});
+    store_queue_row(query(marvane::tNotificacaoAnexo), {anexo_id, id, std::move(anexo), file_name});
   }
   return id;
 }
 
-ordered_json TMarvane::updateNotificacao(const frame::Argument& mensagem,
-                                         frame::CallContext& call) {
+ordered_json TMarvane::updateNotificacao(const ordered_json& mensagem, frame::CallContext& call) {
   ordered_json answer = ordered_json::object();
   db::Connection* db = nullptr;
   try {
     db = &connection_.get();
     db->start_transaction();
-    const std::int64_t id = store_notification(mensagem.json() ? *mensagem.json() : ordered_json());
+    const std::int64_t id = store_notification(mensagem);
     db->commit();
     answer["status"] = "OK";
     answer["message"] = "";

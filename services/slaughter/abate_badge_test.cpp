@@ -8,55 +8,10 @@ namespace {
 using abate_test::AbateTest;
 using Strings = std::vector<std::string>;
 
-struct BadgeCase {
-  const char* id;
-  const char* company;
-  const char* barcode;  // URL-encoded as the terminal sends it
-  Strings found;        // badges of the records returned
-  const char* error;    // or the message
-};
-
-const BadgeCase kBadgeCases[] = {
-    // Company 1: number + ddmmyyyy; the badge's leading part is compared.
-    {"plain", "1", "12325122026", {"123", "1234"}, nullptr},
-    {"plain-blanks", "1", "%20%2012325122026%20%0D", {"123", "1234"}, nullptr},
-    {"plain-long", "1", "123425122026", {"1234"}, nullptr},
-    {"plain-other-day", "1", "12324122026", {}, "Data do Crachá é inválida"},
-    {"plain-not-a-date", "1", "12399122026", {}, "'99/12/2026' is not a valid date"},
-    {"plain-empty-badge",
-     "1",
-     "25122026",
-     {},
-     "Crachá não encontrado: inexistente ou já classificado"},
-    {"plain-unknown",
-     "1",
-     "99925122026",
-     {},
-     "Crachá não encontrado: inexistente ou já classificado"},
-    // Company 2: halves apart, layout "C": number + 1 character + ddmmyyyy;
-    // the whole badge or its part before "/".
-    {"c-layout", "2", "123A25122026", {"123/1"}, nullptr},
-    {"c-layout-long", "2", "1234A25122026", {"1234"}, nullptr},
-    {"c-layout-short",
-     "2",
-     "12A25122026",
-     {},
-     "Crachá não encontrado: inexistente ou já classificado"},
-    // Company 3: halves apart, other layout: number + ddmmyyyy + 1 character.
-    {"halves", "3", "7725122026B", {"77"}, nullptr},
-    {"halves-other-day", "3", "7724122026B", {}, "Data do Crachá é inválida"},
-};
-
-TEST_F(AbateTest, CrachaByBadgeLayout) {
-  for (const auto& c : kBadgeCases) {
-    const std::string path = std::string("GetCracha/") + c.company + "/25%2F12%2F2026/" + c.barcode;
-    if (c.error) {
-      EXPECT_EQ(call(path, 500)["error"], c.error) << c.id;
-      continue;
-    }
-    const auto t = table(path, "qRegistroAbate");
-    EXPECT_EQ(column(t, "CRACHA"), c.found) << c.id;
-  }
+// The badge layouts, the day's movement, ear tags and the last label are
+// cases of services/slaughter/cases/badge.case.
+TEST(AbateCases, CaseFolder) {
+  EXPECT_GT(test_support::run_case_folder(services::registry(), "services/slaughter/cases"), 0);
 }
 
 // The slaughter day in the path is read in the short date format only.
@@ -82,22 +37,6 @@ TEST_F(AbateTest, CrachaRecordColumns) {
   EXPECT_EQ(column(t, "IDADE_DESCRICAO"), Strings{""});
 }
 
-TEST_F(AbateTest, MovimentoAfterACrachaSeesTheWholeDay) {
-  EXPECT_EQ(table("GetCracha/1/25%2F12%2F2026/123425122026", "qRegistroAbate").rows.size(), 1u);
-  const auto list = tables("GetMovimentoAbate/1/25%2F12%2F2026");
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0].name, "tMovimentoAbate");
-  EXPECT_EQ(column(list[0].table, "CRACHA"), (Strings{"123", "1234"}));
-  EXPECT_EQ(list[1].name, "tMovimentoAbateResumo");
-  EXPECT_EQ(column(list[1].table, "BANDA"), (Strings{"AB", "AB"}));
-  EXPECT_EQ(column(list[1].table, "SEQUENCIAL"), (Strings{"1", "2"}));
-
-  // Company 3 classifies halves apart: two rows per carcass, A before B.
-  const auto halves = table("GetMovimentoAbate/3/25%2F12%2F2026", "tMovimentoAbateResumo");
-  EXPECT_EQ(column(halves, "SEQUENCIAL"), (Strings{"1A", "1B", "2A", "2B"}));
-  EXPECT_EQ(column(halves, "CLASSIFICADO"), (Strings{"0", "0", "1", "0"}));
-}
-
 TEST_F(AbateTest, VerificaCrachaComparesTheWholeBadgeOfTheDay) {
   EXPECT_EQ(
       column(table("GetVerificaCracha/1/25%2F12%2F2026/12324122026", "qVerificaCracha"), "CRACHA"),
@@ -109,14 +48,6 @@ TEST_F(AbateTest, VerificaCrachaComparesTheWholeBadgeOfTheDay) {
             0u);
   EXPECT_EQ(call("GetVerificaCracha/1/25%2F12%2F2026/12332132026", 500)["error"],
             "'32/13/2026' is not a valid date");
-}
-
-TEST_F(AbateTest, BrincoAlreadySlaughtered) {
-  EXPECT_EQ(table("GetValidaBrincoLido/105350000001001", "qValidaBrincoLido").rows.size(), 1u);
-  for (const char* none : {"SB", "NR", "105350000000000", "%20"})
-    EXPECT_EQ(table(std::string("GetValidaBrincoLido/") + none, "qValidaBrincoLido").rows.size(),
-              0u)
-        << none;
 }
 
 TEST_F(AbateTest, DiaOfTheLotByTagOrItsMiddleDigits) {
@@ -134,16 +65,6 @@ TEST_F(AbateTest, DiaOfTheLotByTagOrItsMiddleDigits) {
   EXPECT_EQ(column(table("GetDIA/3/105350000007007", "qVerificaDia"), "ID_DIA"), Strings{"2"});
   EXPECT_EQ(table("GetDIA/2/105350000001001", "qVerificaDia").rows.size(), 0u);
   EXPECT_EQ(table("GetDIA/1/105350000007007", "qVerificaDia").rows.size(), 0u);
-}
-
-TEST_F(AbateTest, UltimaEtiquetaNewestClassificationFirst) {
-  const auto t =
-      table("GetUltimaEtiquetaClassificacao/1/25%2F12%2F2026/123", "Q_UltimaEtiquetaClassificacao");
-  EXPECT_EQ(column(t, "ID_REGISTRO_ABATE"), (Strings{"2", "1"}));
-  EXPECT_EQ(column(table("GetUltimaEtiquetaClassificacao/0/25%2F12%2F2026/123",
-                         "Q_UltimaEtiquetaClassificacao"),
-                   "ID_REGISTRO_ABATE"),
-            (Strings{"2", "1", "5"}));
 }
 
 }  // namespace

@@ -11,6 +11,299 @@
 
 namespace services {
 
+namespace {
+
+using db::DataType;
+
+// Scale settings exist on the terminal and on each of its scales; the scale's
+// value wins. Calls add the condition that picks the scale.
+const frame::QueryDef& tParametroTerminal = abate::queries().add({
+    .name = "tParametroTerminal",
+    .sql = "SELECT NVL(PBI.ARMAZENA_BUFFER, P.ARMAZENA_BUFFER) ARMAZENA_BUFFER, \n"
+           "       NVL(PBI.BITS_DADOS, P.BITS_DADOS) BITS_DADOS, \n"
+           "       NVL(PBI.BITS_PARADA, P.BITS_PARADA) BITS_PARADA, \n"
+           "       NVL(PBI.BITS_SEGUNDOS, P.BITS_SEGUNDOS) BITS_SEGUNDOS, \n"
+           "       NVL(PBI.CARACTER_ESTAB, P.CARACTER_ESTAB) CARACTER_ESTAB, \n"
+           "       NVL(PBI.CARACTER_ZERADA, P.CARACTER_ZERADA) CARACTER_ZERADA, \n"
+           "       NVL(PBI.CASAS_DECIMAIS_ARREDONDA_PESO, P.CASAS_DECIMAIS_ARREDONDA_PESO) "
+           "CASAS_DECIMAIS_ARREDONDA_PESO, \n"
+           "       NVL(PBI.CONTROLE_FLUXO, P.CONTROLE_FLUXO) CONTROLE_FLUXO, \n"
+           "       NVL(PBI.FIM_STRING, P.FIM_STRING) FIM_STRING, \n"
+           "       NVL(PBI.INICIO_STRING, P.INICIO_STRING) INICIO_STRING, \n"
+           "       NVL(PBI.INTERVALO_PESO, P.INTERVALO_PESO) INTERVALO_PESO, \n"
+           "       NVL(PBI.MASCARA_STRING_PESO, P.MASCARA_STRING_PESO) MASCARA_STRING_PESO, \n"
+           "       NVL(PBI.NUMERO_DECIMAIS, P.NUMERO_DECIMAIS) NUMERO_DECIMAIS, \n"
+           "       NVL(PBI.PARIDADE, P.PARIDADE) PARIDADE, \n"
+           "       NVL(PBI.PORTA, P.PORTA) PORTA, \n"
+           "       NVL(PBI.POSICOES_ESTAB, P.POSICOES_ESTAB) POSICOES_ESTAB, \n"
+           "       NVL(PBI.POSICOES_PESO, P.POSICOES_PESO) POSICOES_PESO, \n"
+           "       NVL(PBI.QUANTIDADE_VERIFICACAO_PESO, P.QUANTIDADE_VERIFICACAO_PESO) "
+           "QUANTIDADE_VERIFICACAO_PESO, \n"
+           "       NVL(PBI.SLEEP, P.SLEEP) SLEEP, \n"
+           "       NVL(PBI.TAMANHO_STRING, P.TAMANHO_STRING) TAMANHO_STRING, \n"
+           "       NVL(PBI.UTILIZA_ESTABILIZACAO_BALANCA, P.UTILIZA_ESTABILIZACAO_BALANCA) "
+           "UTILIZA_ESTABILIZACAO_BALANCA, \n"
+           "       NVL(PBI.VARIACAO_VERIFICACAO_PESO, P.VARIACAO_VERIFICACAO_PESO) "
+           "VARIACAO_VERIFICACAO_PESO, \n"
+           "       NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA, \n"
+           "       NVL(B.ROTINA, 'G') ROTINA, \n"
+           "       P.UTILIZA_ESTABILIZACAO_BALANCAO, \n"
+           "       P.PORTA_LEITOR, \n"
+           "       P.TIPO_LEITOR, \n"
+           "       P.STRING_INICIO_LEITOR, \n"
+           "       P.STRING_FIM_LEITOR, \n"
+           "       P.BITS_SEGUNDOS_LEITOR, \n"
+           "       P.BITS_DADOS_LEITOR, \n"
+           "       P.BITS_PARADA_LEITOR, \n"
+           "       P.USA_SPOOL_IMPRESSAO_ETIQUETA, \n"
+           "       P.TERMINAL_SEM_PORTA_SERIAL, \n"
+           "       P.PARIDADE_LEITOR, \n"
+           "       P.CONTROLE_FLUXO_LEITOR, \n"
+           "       P.TAMANHO_STRING_LEITOR_PH, \n"
+           "       P.NUMERO_DECIMAIS_MEDICAO_PH, \n"
+           "       P.POSICAO_INICIO_MEDICAO_PH, \n"
+           "       P.TAMANHO_MEDICAO_PH, \n"
+           "       P.STRING_FIM_LEITOR_PH, \n"
+           "       P.STRING_INICIO_LEITOR_PH, \n"
+           "       P.CONTROLE_FLUXO_LEITOR_PH, \n"
+           "       P.BITS_PARADA_LEITOR_PH, \n"
+           "       P.PARIDADE_LEITOR_PH, \n"
+           "       P.BITS_DADOS_LEITOR_PH, \n"
+           "       P.BITS_SEGUNDOS_LEITOR_PH, \n"
+           "       P.PORTA_LEITOR_PH, \n"
+           "       P.TIPO_LEITOR_PH, \n"
+           "       P.UTILIZA_RFID, \n"
+           "       P.UTILIZA_LEITOR_PH, \n"
+           "       P.EQUIP_CLAS_CONFIRMACAO_AUTO, \n"
+           "       P.EQUIP_CLAS_CARC_INI_STR, \n"
+           "       P.EQUIP_CLAS_CARC_FIM_STR, \n"
+           "       P.EQUIP_CLAS_UTILIZA, \n"
+           "       P.EQUIP_CLAS_PORTA, \n"
+           "       P.EQUIP_CLAS_BITS_SEGUNDOS, \n"
+           "       P.EQUIP_CLAS_BITS_DADOS, \n"
+           "       P.EQUIP_CLAS_PARIDADE, \n"
+           "       P.EQUIP_CLAS_BITS_PARADA, \n"
+           "       P.EQUIP_CLAS_CONTROLE_FLUXO, \n"
+           "       P.EQUIP_CLAS_INICIO_TOUCINHO, \n"
+           "       P.EQUIP_CLAS_TAMANHO_TOUCINHO, \n"
+           "       P.EQUIP_CLAS_INICIO_LOMBO, \n"
+           "       P.EQUIP_CLAS_TAMANHO_LOMBO, \n"
+           "       P.EQUIP_CLAS_INICIO_PCM, \n"
+           "       P.EQUIP_CLAS_TAMANHO_PCM, \n"
+           "       PBI.COMANDO_LEITURA_BALANCA, \n"
+           "       PBI.PROTOCOLO_CAPTURA_PESO, \n"
+           "       P.TROCAR_PROD_BALANCA_ZERADA, \n"
+           "       PBI.COMUNICACAO, \n"
+           "       PBI.ID_PARAMETRO_BALANCA_ITEM, \n"
+           "       PBI.DETECTAR_PORTA_SERIAL, \n"
+           "       PBI.IP, \n"
+           "       PBI.IP_PORTA, \n"
+           "       P.PORTA_IMPRESSORA_1, \n"
+           "       P.PORTA_IMPRESSORA_2, \n"
+           "       P.TERMINAL_DIF, \n"
+           "       PBI.ID_PARAMETRO_BALANCA_ITEM ID_PARAMETRO_BALANCA_ITEM_1, \n"
+           "       NVL(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER, \n"
+           "       P.ENVIAR_FEEDBACK_LEITOR_SERIAL, \n"
+           "       P.TIPO_LEITOR_2, \n"
+           "       P.PORTA_LEITOR_2, \n"
+           "       P.BITS_SEGUNDOS_LEITOR_2, \n"
+           "       P.BITS_DADOS_LEITOR_2, \n"
+           "       P.PARIDADE_LEITOR_2, \n"
+           "       P.BITS_PARADA_LEITOR_2, \n"
+           "       P.CONTROLE_FLUXO_LEITOR_2, \n"
+           "       P.TAMANHO_STRING_LEITOR_2, \n"
+           "       P.STRING_INICIO_LEITOR_2, \n"
+           "       P.STRING_FIM_LEITOR_2, \n"
+           "       P.ENV_FEEDBACK_LEITOR_SERIAL_2, \n"
+           "       P.ATIVA_LEITOR_2, \n"
+           "       P.ID_PARAMETRO_BALANCA, \n"
+           "       B.POSICAO_INICIO_PESO, \n"
+           "       B.TAMANHO_PESO, \n"
+           "       B.CASAS_DECIMAIS_PESO \n"
+           "  FROM ZENDA_PCP.PARAMETRO_BALANCA P, ZENDA_PCP.PARAMETRO_BALANCA_ITEM PBI, "
+           "ZENDA_PCP.BALANCA B \n"
+           " WHERE P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA(+) \n"
+           "   AND PBI.ID_BALANCA = B.ID_BALANCA(+) \n"
+           "   AND P.NOME_ESTACAO = :NOME_ESTACAO \n"
+           "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA \n",
+});
+
+// Slaughter lines of the companies the user may work for; 0 lists them all.
+const frame::QueryDef& qLinhaProducao = abate::queries().add({
+    .name = "tLinhaProducao",
+    .sql =
+        "SELECT lp.ID_LINHA_PRODUCAO, lp.DESCRICAO, lp.CODIGO_EMPRESA, trunc(sysdate) DATA_ABATE\n"
+        "  FROM zenda_pcp.linha_producao lp\n"
+        " WHERE lp.tipo_processo = 'M'\n"
+        "   AND lp.ativa = 1\n"
+        "   AND lp.codigo_empresa IN (SELECT t.codigo_empresa FROM zenda.empresas_permitidas t\n"
+        "                              WHERE t.usuario = USER)\n"
+        "   AND lp.id_linha_producao = decode(:id_linha_producao,0,lp.id_linha_producao,"
+        ":id_linha_producao)\n"
+        " ORDER BY lp.CODIGO_EMPRESA, lp.DESCRICAO",
+    .fields = {{.name = "ID_LINHA_PRODUCAO", .type = DataType::Integer},
+               {.name = "DESCRICAO", .type = DataType::Text, .size = 60},
+               {.name = "CODIGO_EMPRESA", .type = DataType::Integer},
+               {.name = "DATA_ABATE", .type = DataType::DateTime}},
+});
+
+const frame::QueryDef& qGenero = abate::queries().add({
+    .name = "tGenero",
+    .sql = "SELECT ID_ESPECIE_GADO, DESCRICAO, SEXO, ID_GENERO FROM zenda_pec.especie_gado "
+           "WHERE ativo = 1",
+});
+
+const frame::QueryDef& qDestino = abate::queries().add({
+    .name = "tDestino",
+    .sql = "SELECT ID_TIPIFICACAO_GADO ID_DESTINO, DESCRICAO, DESCONTO, SIGLA\n"
+           "  FROM ZENDA_PEC.TIPIFICACAO_GADO WHERE ATIVO = 1",
+});
+
+const frame::QueryDef& qTipificacao = abate::queries().add({
+    .name = "tTipificacao",
+    .sql = "SELECT ID_TIPIFICACAO_CARCACA, DESCRICAO FROM ZENDA_PEC.TIPIFICACAO_CARCACA "
+           "WHERE ATIVO = 1",
+});
+
+const frame::QueryDef& qQualidade = abate::queries().add({
+    .name = "tQualidade",
+    .sql = "SELECT ID_QUALIDADE_CARCACA, DESCRICAO FROM ZENDA_PEC.QUALIDADE_CARCACA",
+});
+
+const frame::QueryDef& qIdade = abate::queries().add({
+    .name = "tIdade",
+    .sql = "SELECT ID_IDADE, DESCRICAO, MESES_INICIO, MESES_FIM, CODIGO_IDADE FROM ZENDA_PEC.IDADE "
+           "ORDER BY MESES_INICIO",
+});
+
+const frame::QueryDef& qRaca = abate::queries().add({
+    .name = "tRaca",
+    .sql = "SELECT ID_RACA, DESCRICAO, CODIGO_RACA FROM ZENDA_PEC.RACA",
+});
+
+const frame::QueryDef& qCamara = abate::queries().add({
+    .name = "tCamara",
+    .sql = "SELECT c.ID_CAMARA, c.CODIGO_CAMARA CAMARA_CODIGO, c.DESCRICAO CAMARA_DESCRICAO,\n"
+           "       c.CAPACIDADE CAMARA_CAPACIDADE, c.TIPO_CAMARA\n"
+           "  FROM zenda_mat.camara c WHERE c.tipo_camara = 'C'",
+});
+
+// The rails of the carcass chambers.
+const frame::QueryDef& qTrilho = abate::queries().add({
+    .name = "tTrilho",
+    .sql = "SELECT e.ID_ENDERECO_ALMOXARIFADO, e.DESCRICAO, e.numero_posicoes CAPACIDADE,\n"
+           "       c.ID_CAMARA, c.CODIGO_CAMARA CAMARA_CODIGO, c.DESCRICAO CAMARA_DESCRICAO\n"
+           "  FROM zenda_mat.endereco_almoxarifado e, zenda_mat.camara c\n"
+           " WHERE c.id_camara = e.id_camara AND c.tipo_camara = 'C' AND e.ativo = 1\n"
+           " ORDER BY c.CODIGO_CAMARA, e.DESCRICAO",
+});
+
+const frame::QueryDef& qProcedencia = abate::queries().add({
+    .name = "tProcedencia",
+    .sql = "SELECT ID_DESTINO_ABATE, DESCRICAO, SIGLA FROM ZENDA_PEC.DESTINO_ABATE",
+});
+
+// The carcass halves an operator can choose.
+const frame::QueryDef& qBanda = abate::queries().add({
+    .name = "tBanda",
+    .sql = "SELECT 'A' BANDA FROM DUAL UNION ALL SELECT 'B' BANDA FROM DUAL "
+           "UNION ALL SELECT 'AB' BANDA FROM DUAL",
+});
+
+const frame::QueryDef& qOcorrenciaQualidade = abate::queries().add({
+    .name = "tOcorrenciaQualidade",
+    .sql = "SELECT oq.ID_OCORRENCIA_QUALIDADE, oq.CODIGO, t.DESCRICAO TIPO\n"
+           "  FROM zenda_pec.ocorrencia_qualidade oq, zenda_pec.tipo_ocorrencia t\n"
+           " WHERE t.id_tipo_ocorrencia = oq.id_tipo_ocorrencia AND oq.ativo = 1",
+});
+
+// The day's lots of a company with their cattle purchase; TOTAL_CABECAS
+// repeats the heads of the whole day on every lot.
+const frame::QueryDef& qEscala = abate::queries().add({
+    .name = "qEscala",
+    .sql =
+        "SELECT t.ID_LOTE_ABATE, t.SEQUENCIA_LOTE, t.NUMERO_LOTE, t.ORDEM_COMPRA_NUMERO,\n"
+        "       t.PRODUTOR_CODIGO, t.PRODUTOR_NOME, t.PROPRIEDADE_NOME, t.PROPRIEDADE_CIDADE,\n"
+        "       t.PROPRIEDADE_UF, t.SIGLA_DESTINO, t.DESTINO_UTILIZA_CRONOLOGIA,\n"
+        "       t.FORMA_CLASSIFICACAO_CRONOLOGIA, t.QUANTIDADE_CABECAS,\n"
+        "       sum(t.quantidade_cabecas) over () TOTAL_CABECAS\n"
+        "  FROM (SELECT l.ID_LOTE_ABATE, l.SEQUENCIA SEQUENCIA_LOTE, l.NUMERO_LOTE,\n"
+        "               o.NUMERO ORDEM_COMPRA_NUMERO, e.CODIGO_ENTIDADE PRODUTOR_CODIGO,\n"
+        "               e.NOME PRODUTOR_NOME, p.NOME PROPRIEDADE_NOME,\n"
+        "               cid.NOME PROPRIEDADE_CIDADE, cid.UF PROPRIEDADE_UF,\n"
+        "               dl.SIGLA SIGLA_DESTINO, dl.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA,\n"
+        "               dl.FORMA_CLASSIFICACAO_CRONOLOGIA, sum(c.quantidade) QUANTIDADE_CABECAS\n"
+        "          FROM zenda_pec.lote_abate l, zenda_pec.lote_abate_curral c,\n"
+        "               zenda_pec.ordem_compra_gado o, zenda_pec.destino_abate dl,\n"
+        "               zenda_ven.entidade e, zenda_pec.propriedade_rural p, zenda_fin.cep cep,\n"
+        "               zenda_fin.cidade cid, zenda_pec.parametros pa\n"
+        "         WHERE c.id_lote_abate = l.id_lote_abate\n"
+        "           AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
+        "           AND l.id_destino_abate = dl.id_destino_abate(+)\n"
+        "           AND e.codigo_entidade = o.codigo_entidade\n"
+        "           AND p.id_propriedade_rural = o.id_propriedade_rural\n"
+        "           AND cep.cep = p.cep\n"
+        "           AND cid.codigo_cidade = cep.codigo_cidade\n"
+        "           AND pa.codigo_empresa = o.codigo_empresa\n"
+        "           AND l.data = :data_abate\n"
+        "           AND o.codigo_empresa = :codigo_empresa\n"
+        "         GROUP BY l.ID_LOTE_ABATE, l.SEQUENCIA, l.NUMERO_LOTE, o.NUMERO,\n"
+        "                  e.CODIGO_ENTIDADE, e.NOME, p.NOME, cid.NOME, cid.UF, dl.SIGLA,\n"
+        "                  dl.UTILIZA_CRONOLOGIA, dl.FORMA_CLASSIFICACAO_CRONOLOGIA) t\n"
+        " ORDER BY t.SEQUENCIA_LOTE, t.ID_LOTE_ABATE",
+});
+
+// The statement GetSequence runs is built per call from a checked sequence
+// name; this definition gives the result's shape.
+const frame::QueryDef& qSequence = abate::queries().add({
+    .name = "qSequence",
+    .sql = "SELECT 0 ID  FROM DUAL",
+    .fields = {{.name = "ID", .type = DataType::Integer}},
+});
+
+// A gender without an age list allows every age.
+const frame::QueryDef& qGeneroPorIdade = abate::queries().add({
+    .name = "qGeneroPorIdade",
+    .sql = "SELECT e.ID_ESPECIE_GADO, e.DESCRICAO, e.SEXO, e.ID_GENERO\n"
+           "  FROM zenda_pec.especie_gado e\n"
+           " WHERE e.ativo = 1\n"
+           "   AND e.sexo = :sexo\n"
+           "   AND (EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                 WHERE gi.id_genero = e.id_genero AND gi.id_idade = :id_idade)\n"
+           "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                        WHERE gi.id_genero = e.id_genero))\n"
+           " ORDER BY e.ID_ESPECIE_GADO",
+});
+
+const frame::QueryDef& qIdadePorGenero = abate::queries().add({
+    .name = "qIdadePorGenero",
+    .sql = "SELECT i.ID_IDADE, i.DESCRICAO, i.MESES_INICIO, i.MESES_FIM, i.CODIGO_IDADE\n"
+           "  FROM zenda_pec.idade i, zenda_pec.especie_gado e\n"
+           " WHERE e.id_especie_gado = :id_especie_gado\n"
+           "   AND (EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                 WHERE gi.id_genero = e.id_genero AND gi.id_idade = i.id_idade)\n"
+           "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                        WHERE gi.id_genero = e.id_genero))\n"
+           " ORDER BY i.MESES_INICIO",
+});
+
+// Motives offered on the rail; other control points get none.
+const frame::QueryDef& qBuscaMotivoDesclassificacao = abate::queries().add({
+    .name = "qBuscaMotivoDesclassificacao",
+    .sql = "SELECT M.SIGLA, M.DESCRICAO, M.SIGLA || ' - ' ||  substr(M.DESCRICAO , 1,20) "
+           "DESCRICAO_MOTIVO\n"
+           "  FROM zenda_pec.motivo_desclassificacao M\n"
+           " WHERE NVL(M.ATIVO,1) = 1 AND M.VISIB_CALHA = 1 AND :PONTO_CONTROLE = 'CAL'",
+});
+
+const frame::QueryDef& qMotivoDesclassificacao = abate::queries().add({
+    .name = "tMotivoDesclassificacao",
+    .sql = "SELECT SIGLA, DESCRICAO, INTERNO, CODIGO, SIGLA_ETIQUETA, VISIBILIDADE\n"
+           "  FROM zenda_pec.motivo_desclassificacao",
+});
+
+}  // namespace
+
 db::Value TAbate::number(double value) {
   if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15)
     return db::Value(static_cast<std::int64_t>(value));
@@ -23,20 +316,17 @@ db::DateTime TAbate::regional_date(const std::string& text) const {
 
 frame::ResultList TAbate::GetParametros(double empresa_id) {
   frame::ResultList result;
-  for (frame::Query* q : {&param_calha_, &param_classificacao_}) {
-    q->close();
-    q->set_param("codigo_empresa", number(empresa_id));
-  }
-  result.add("tParamCalha", param_calha_);
-  result.add("tParamClassificacao", param_classificacao_);
+  for (const frame::QueryDef* def : {&abate::qParamCalha, &abate::qParamClassificacao})
+    query(*def).set_param("codigo_empresa", number(empresa_id));
+  result.add("tParamCalha", query(abate::qParamCalha));
+  result.add("tParamClassificacao", query(abate::qParamClassificacao));
   return result;
 }
 
 frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
                                                 const std::string& terminal,
                                                 std::int64_t item_balanca_id) {
-  frame::Query& q = parametro_terminal_;
-  q.close();
+  frame::Query& q = query(tParametroTerminal);
   if (item_balanca_id != 0) {
     q.add_condition(" AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA");
   } else {
@@ -56,32 +346,28 @@ frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
 
 frame::ResultList TAbate::GetTabelas() {
   frame::ResultList result;
-  linha_producao_.close();
-  linha_producao_.set_param("id_linha_producao", number(linha_producao_id_));
-  for (frame::Query* q :
-       {&linha_producao_, &genero_, &destino_, &tipificacao_, &qualidade_, &idade_, &raca_,
-        &camara_, &trilho_, &procedencia_, &banda_, &ocorrencia_qualidade_}) {
-    if (q != &linha_producao_) q->close();
-    result.add(*q);
-  }
+  query(qLinhaProducao).set_param("id_linha_producao", number(linha_producao_id_));
+  for (const frame::QueryDef* def :
+       {&qLinhaProducao, &qGenero, &qDestino, &qTipificacao, &qQualidade, &qIdade, &qRaca, &qCamara,
+        &qTrilho, &qProcedencia, &qBanda, &qOcorrenciaQualidade})
+    result.add(query(*def));
   return result;
 }
 
-frame::ResultList TAbate::GetCamaras() {
-  camara_.close();
-  trilho_.close();
+// The terminal names a chamber, but every chamber and rail is answered.
+frame::ResultList TAbate::GetCamaras(const std::string& /*camara_id*/) {
   frame::ResultList result;
-  result.add(camara_);
-  result.add(trilho_);
+  result.add(query(qCamara));
+  result.add(query(qTrilho));
   return result;
 }
 
 frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_abate) {
-  escala_.close();
-  escala_.set_param("codigo_empresa", number(empresa_id));
-  escala_.set_param("data_abate", db::Value(regional_date(data_abate)));
+  frame::Query& escala = query(qEscala);
+  escala.set_param("codigo_empresa", number(empresa_id));
+  escala.set_param("data_abate", db::Value(regional_date(data_abate)));
   frame::ResultList result;
-  result.add(escala_);
+  result.add(escala);
   return result;
 }
 
@@ -92,62 +378,60 @@ frame::ResultList TAbate::GetSequence(const std::string& sequence) {
   const std::string name = frame::checked_sequence_name(db, sequence);
   const db::ResultSet rs = db.query("SELECT " + name + ".nextval ID FROM DUAL ");
   frame::ResultList result;
-  result.add(abate::qSequence.name, frame::to_table(abate::qSequence, rs));
+  result.add(qSequence.name, frame::to_table(qSequence, rs));
   return result;
 }
 
 frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& sexo) {
-  genero_por_idade_.close();
-  genero_por_idade_.set_param("id_idade", number(id_idade));
-  genero_por_idade_.set_param("sexo", db::Value(sexo));
+  frame::Query& q = query(qGeneroPorIdade);
+  q.set_param("id_idade", number(id_idade));
+  q.set_param("sexo", db::Value(sexo));
   frame::ResultList result;
-  result.add(genero_por_idade_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetIdadePorGenero(double id_especie_gado) {
-  idade_por_genero_.close();
-  idade_por_genero_.set_param("id_especie_gado", number(id_especie_gado));
+  frame::Query& q = query(qIdadePorGenero);
+  q.set_param("id_especie_gado", number(id_especie_gado));
   frame::ResultList result;
-  result.add(idade_por_genero_);
+  result.add(q);
   return result;
 }
 
 frame::ResultList TAbate::GetMotivoDesclassificacao(const std::string& ponto_controle) {
-  busca_motivo_.close();
-  busca_motivo_.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
-  busca_motivo_.open();
+  frame::Query& q = query(qBuscaMotivoDesclassificacao);
+  q.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
+  q.open();
   frame::ResultList result;
-  result.add(busca_motivo_);
+  result.add(q);
   return result;
 }
 
-frame::ResultList TAbate::GetMotivosDesclassificacao() {
-  motivo_.close();
+// The terminal sends the slaughter date; the motives do not depend on it.
+frame::ResultList TAbate::GetMotivosDesclassificacao(const std::string& /*data_abate*/) {
   frame::ResultList result;
-  result.add(motivo_);
+  result.add(query(qMotivoDesclassificacao));
   return result;
 }
 
 void TAbate::SetLinhaProducao(double linha_producao_id) {
-  linha_producao_.close();
-  linha_producao_.set_param("id_linha_producao", number(linha_producao_id));
-  linha_producao_.open();
-  if (linha_producao_.empty())
+  frame::Query& linha = query(qLinhaProducao);
+  linha.set_param("id_linha_producao", number(linha_producao_id));
+  linha.open();
+  if (linha.empty())
     throw frame::Error("Linha de Produção não encontrada", frame::ErrorKind::NotFound);
   const auto& regional = context_.settings.regional;
-  const db::Value id = linha_producao_.value("ID_LINHA_PRODUCAO");
+  const db::Value id = linha.value("ID_LINHA_PRODUCAO");
   linha_producao_id_ = id.as_double();
   frame::SessionData& session = context_.session;
   session.set("id_linha_producao", frame::format_number(id.as_double(), regional));
   session.set("codigo_empresa",
-              frame::format_number(linha_producao_.value("CODIGO_EMPRESA").as_double(), regional));
-  session.set("data_abate",
-              frame::format_date(linha_producao_.value("DATA_ABATE").datetime(), regional));
+              frame::format_number(linha.value("CODIGO_EMPRESA").as_double(), regional));
+  session.set("data_abate", frame::format_date(linha.value("DATA_ABATE").datetime(), regional));
 }
 
 void TAbate::SetEscala(double id_lote_abate) {
-  lote_abate_id_ = id_lote_abate;
   context_.session.set("id_lote_abate",
                        frame::format_number(id_lote_abate, context_.settings.regional));
 }

@@ -19,21 +19,20 @@ using db::DataType;
 
 // Species allowed for an age class: the species' gender lists the age, or
 // lists no age at all; 0 (or no value) in either parameter means any.
-const frame::QueryDef qValidaIdadeGenero{
+const frame::QueryDef& qValidaIdadeGenero = abate::queries().add({
     .name = "qValidaIdadeGenero",
-    .sql =
-        "SELECT e.ID_ESPECIE_GADO, e.ID_GENERO FROM zenda_pec.especie_gado e\n"
-        " WHERE (NVL(:ID_ESPECIE_GADO,0) = 0 OR e.id_especie_gado = :ID_ESPECIE_GADO)\n"
-        "   AND (NVL(:ID_IDADE,0) = 0\n"
-        "        OR EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                    WHERE gi.id_genero = e.id_genero AND gi.id_idade = :ID_IDADE)\n"
-        "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                        WHERE gi.id_genero = e.id_genero))",
-};
+    .sql = "SELECT e.ID_ESPECIE_GADO, e.ID_GENERO FROM zenda_pec.especie_gado e\n"
+           " WHERE (NVL(:ID_ESPECIE_GADO,0) = 0 OR e.id_especie_gado = :ID_ESPECIE_GADO)\n"
+           "   AND (NVL(:ID_IDADE,0) = 0\n"
+           "        OR EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                    WHERE gi.id_genero = e.id_genero AND gi.id_idade = :ID_IDADE)\n"
+           "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
+           "                        WHERE gi.id_genero = e.id_genero))",
+});
 
 // One carcass with the destination it is bound for now (the lot's, unless
 // the business system downgraded the lot) and the chronology rules of both.
-const frame::QueryDef qBuscaRegistroAbate{
+const frame::QueryDef& qBuscaRegistroAbate = abate::queries().add({
     .name = "qBuscaRegistroAbate",
     .sql =
         "SELECT x.ID_REGISTRO_ABATE, x.SEXO, x.ID_IDADE, x.ID_RACA, x.ID_ESPECIE,\n"
@@ -61,83 +60,97 @@ const frame::QueryDef qBuscaRegistroAbate{
         " WHERE x.id_destino_abate = pro.id_destino_abate(+)\n"
         "   AND x.id_destino_rebaixado = rb.id_destino_abate(+)\n"
         "   AND x.id_idade = i.id_idade(+)",
-};
+});
 
-const frame::QueryDef qMotivoDesclassifica{
+const frame::QueryDef& qMotivoDesclassifica = abate::queries().add({
     .name = "qMotivoDesclassifica",
-    .sql =
-        "SELECT dm.DESCLASSIFICA FROM zenda_pec.destino_abate_motivo dm,\n"
-        "       zenda_pec.motivo_desclassificacao m\n"
-        " WHERE m.sigla = dm.sigla_motivo AND dm.sigla_motivo = :sigla_motivo\n"
-        "   AND dm.id_destino_abate = :id_procedencia AND NVL(m.ATIVO,1) = 1",
-};
+    .sql = "SELECT dm.DESCLASSIFICA FROM zenda_pec.destino_abate_motivo dm,\n"
+           "       zenda_pec.motivo_desclassificacao m\n"
+           " WHERE m.sigla = dm.sigla_motivo AND dm.sigla_motivo = :sigla_motivo\n"
+           "   AND dm.id_destino_abate = :id_procedencia AND NVL(m.ATIVO,1) = 1",
+});
 
-const frame::QueryDef qBuscaIdade{
+const frame::QueryDef& qBuscaIdade = abate::queries().add({
     .name = "qBuscaIdade",
-    .sql =
-        "SELECT I.ID_IDADE, I.MESES_INICIO, I.MESES_FIM, I.CODIGO_IDADE FROM zenda_pec.idade I\n"
-        " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE",
-};
+    .sql = "SELECT I.ID_IDADE, I.MESES_INICIO, I.MESES_FIM, I.CODIGO_IDADE FROM zenda_pec.idade I\n"
+           " WHERE :MES = 0 AND I.CODIGO_IDADE = :CODIGO_IDADE",
+});
 
 // Carcasses of each sex registered for a lot, against the heads received.
-const frame::QueryDef qFaixaAnimaisAbatidos{
+const frame::QueryDef& qFaixaAnimaisAbatidos = abate::queries().add({
     .name = "qFaixaAnimaisAbatidos",
-    .sql =
-        "SELECT (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
-        "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'M') QTD_MACHO,\n"
-        "       (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
-        "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'F') QTD_FEMEA,\n"
-        "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
-        "               zenda_pec.especie_gado e\n"
-        "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
-        "c.id_especie_gado\n"
-        "           AND e.sexo = 'M') QTDE_MACHO_RECEBIMENTO,\n"
-        "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
-        "               zenda_pec.especie_gado e\n"
-        "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
-        "c.id_especie_gado\n"
-        "           AND e.sexo = 'F') QTDE_FEMEA_RECEBIMENTO\n"
-        "  FROM DUAL",
-};
+    .sql = "SELECT (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
+           "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'M') QTD_MACHO,\n"
+           "       (SELECT COUNT(*) FROM zenda_pec.registro_abate r\n"
+           "         WHERE r.id_lote_abate = :ID_LOTE_ABATE AND r.sexo = 'F') QTD_FEMEA,\n"
+           "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
+           "               zenda_pec.especie_gado e\n"
+           "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
+           "c.id_especie_gado\n"
+           "           AND e.sexo = 'M') QTDE_MACHO_RECEBIMENTO,\n"
+           "       (SELECT NVL(SUM(c.quantidade),0) FROM zenda_pec.lote_abate_curral c,\n"
+           "               zenda_pec.especie_gado e\n"
+           "         WHERE c.id_lote_abate = :ID_LOTE_ABATE AND e.id_especie_gado = "
+           "c.id_especie_gado\n"
+           "           AND e.sexo = 'F') QTDE_FEMEA_RECEBIMENTO\n"
+           "  FROM DUAL",
+});
 
 // DIA documents on the permits of a lot (through its pens or named on the permit).
-const frame::QueryDef qGta{
+const frame::QueryDef& qGta = abate::queries().add({
     .name = "qGta",
-    .sql =
-        "SELECT COUNT(*) QUANTIDADE_DIA FROM zenda_pec.dia D, zenda_pec.gta G\n"
-        " WHERE D.ID_GTA = G.ID_GTA\n"
-        "   AND (G.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
-        "        OR G.ID_GTA IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
-        "                               zenda_pec.item_recebimento_gado IR\n"
-        "                         WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
-        "                           AND IR.ID_RECEBIMENTO_GADO = LC.ID_RECEBIMENTO_GADO))",
-};
+    .sql = "SELECT COUNT(*) QUANTIDADE_DIA FROM zenda_pec.dia D, zenda_pec.gta G\n"
+           " WHERE D.ID_GTA = G.ID_GTA\n"
+           "   AND (G.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+           "        OR G.ID_GTA IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
+           "                               zenda_pec.item_recebimento_gado IR\n"
+           "                         WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+           "                           AND IR.ID_RECEBIMENTO_GADO = LC.ID_RECEBIMENTO_GADO))",
+});
 
 // Motives the business system registered against the animal's permit or DIA
 // that disqualify for the destination.
-const frame::QueryDef qDesclassificacao{
+const frame::QueryDef& qDesclassificacao = abate::queries().add({
     .name = "qDesclassificacao",
+    .sql = "SELECT DISTINCT x.MOTIVO\n"
+           "  FROM (SELECT hg.MOTIVO_DESCLASSIFICACAO MOTIVO\n"
+           "          FROM zenda_pec.historico_anomalia_gta hg, zenda_pec.gta g, zenda_pec.dia d\n"
+           "         WHERE hg.id_gta = g.id_gta AND g.desclassificado = 1\n"
+           "           AND d.id_gta = g.id_gta AND d.numero_dia = :DIA\n"
+           "           AND (g.id_lote_abate = :ID_LOTE_ABATE\n"
+           "                OR g.id_gta IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
+           "                                       zenda_pec.item_recebimento_gado IR\n"
+           "                                 WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+           "                                   AND IR.ID_RECEBIMENTO_GADO = "
+           "LC.ID_RECEBIMENTO_GADO))\n"
+           "        UNION\n"
+           "        SELECT hd.MOTIVO_DESCLASSIFICACAO\n"
+           "          FROM zenda_pec.historico_anomalia_dia hd, zenda_pec.dia d\n"
+           "         WHERE hd.id_dia = d.id_dia AND d.desclassificado = 1 AND d.id_dia = :DIA) x,\n"
+           "       zenda_pec.destino_abate_motivo dm\n"
+           " WHERE dm.sigla_motivo = x.MOTIVO AND dm.id_destino_abate = :ID_DESTINO_ABATE\n"
+           "   AND dm.desclassifica = 1\n"
+           " ORDER BY x.MOTIVO",
+});
+
+// Quality occurrences of a carcass. Rows are located by the carcass alone.
+const frame::QueryDef& qRegistroAbteOcorrencia = abate::queries().add({
+    .name = "qRegistroAbteOcorrencia",
     .sql =
-        "SELECT DISTINCT x.MOTIVO\n"
-        "  FROM (SELECT hg.MOTIVO_DESCLASSIFICACAO MOTIVO\n"
-        "          FROM zenda_pec.historico_anomalia_gta hg, zenda_pec.gta g, zenda_pec.dia d\n"
-        "         WHERE hg.id_gta = g.id_gta AND g.desclassificado = 1\n"
-        "           AND d.id_gta = g.id_gta AND d.numero_dia = :DIA\n"
-        "           AND (g.id_lote_abate = :ID_LOTE_ABATE\n"
-        "                OR g.id_gta IN (SELECT IR.ID_GTA FROM zenda_pec.lote_abate_curral LC,\n"
-        "                                       zenda_pec.item_recebimento_gado IR\n"
-        "                                 WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
-        "                                   AND IR.ID_RECEBIMENTO_GADO = "
-        "LC.ID_RECEBIMENTO_GADO))\n"
-        "        UNION\n"
-        "        SELECT hd.MOTIVO_DESCLASSIFICACAO\n"
-        "          FROM zenda_pec.historico_anomalia_dia hd, zenda_pec.dia d\n"
-        "         WHERE hd.id_dia = d.id_dia AND d.desclassificado = 1 AND d.id_dia = :DIA) x,\n"
-        "       zenda_pec.destino_abate_motivo dm\n"
-        " WHERE dm.sigla_motivo = x.MOTIVO AND dm.id_destino_abate = :ID_DESTINO_ABATE\n"
-        "   AND dm.desclassifica = 1\n"
-        " ORDER BY x.MOTIVO",
-};
+        "SELECT ID_REGISTRO_ABATE_OCORRENCIA, ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA\n"
+        "  FROM ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE",
+    .fields = {{.name = "ID_REGISTRO_ABATE_OCORRENCIA",
+                .type = DataType::Integer,
+                .in_update = true},
+               {.name = "ID_REGISTRO_ABATE",
+                .type = DataType::Integer,
+                .in_key = true,
+                .in_where = true,
+                .in_update = true},
+               {.name = "ID_OCORRENCIA_QUALIDADE", .type = DataType::Integer, .in_update = true},
+               {.name = "BANDA", .type = DataType::Text, .size = 2, .in_update = true}},
+    .update_table = "ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA",
+});
 
 const char* const kEntryNotAvailable = "ApplyChanges: %s ainda não disponível neste servidor";
 
@@ -199,21 +212,21 @@ void record_anomaly(db::Connection& db, const db::Value& id, const db::Value& mo
 // delta list's transaction.
 class CarcassChecks {
  public:
-  CarcassChecks(frame::ModuleConnection& connection, frame::Query& param_calha,
-                frame::Query& verifica_dia)
+  // Each check sets all its parameters before it opens a statement, so the
+  // statements are opened again and again within one delta list.
+  CarcassChecks(frame::ModuleConnection& connection, frame::ServiceModule& module)
       : connection_(connection),
-        param_calha_(param_calha),
-        verifica_dia_(verifica_dia),
-        snapshot_(qBuscaRegistroAbate, connection),
-        motivo_(qMotivoDesclassifica, connection),
-        idade_(qBuscaIdade, connection),
-        faixa_(qFaixaAnimaisAbatidos, connection),
-        gta_(qGta, connection),
-        desclassificacao_(qDesclassificacao, connection),
-        genero_(qValidaIdadeGenero, connection) {}
+        param_calha_(module.query(abate::qParamCalha)),
+        verifica_dia_(module.query(abate::qVerificaDia)),
+        snapshot_(module.query(qBuscaRegistroAbate)),
+        motivo_(module.query(qMotivoDesclassifica)),
+        idade_(module.query(qBuscaIdade)),
+        faixa_(module.query(qFaixaAnimaisAbatidos)),
+        gta_(module.query(qGta)),
+        desclassificacao_(module.query(qDesclassificacao)),
+        genero_(module.query(qValidaIdadeGenero)) {}
 
   void check_gender(const FirstRow& row) {
-    genero_.close();
     genero_.set_param("ID_ESPECIE_GADO", row["ID_ESPECIE"]);
     genero_.set_param("ID_IDADE", row["ID_IDADE"]);
     genero_.open();
@@ -223,7 +236,6 @@ class CarcassChecks {
   }
 
   void open_snapshot(const db::Value& id) {
-    snapshot_.close();
     snapshot_.set_param("id_registro_abate", id);
     snapshot_.open();
   }
@@ -269,7 +281,6 @@ class CarcassChecks {
     if (tag == "SB" || tag == "SB-EX") return;
     if (tag == "NR") {
       if (disqualifies("SB")) {
-        gta_.close();
         gta_.set_param("ID_LOTE_ABATE", lot);
         gta_.open();
         if (number_of(gta_.value("QUANTIDADE_DIA")) > 0) record("SB", "CAL");
@@ -297,7 +308,6 @@ class CarcassChecks {
       } else {
         record("B#D.I.A.", "CAL");
         if (disqualifies("S#RECEB")) {
-          faixa_.close();
           faixa_.set_param("ID_LOTE_ABATE", lot);
           faixa_.open();
           const std::string sex = text_of(snap("SEXO"));
@@ -309,7 +319,6 @@ class CarcassChecks {
         }
       }
     }
-    desclassificacao_.close();
     desclassificacao_.set_param("DIA", snap("ID_DIA"));
     desclassificacao_.set_param("ID_DESTINO_ABATE", snap("ID_DESTINO_REBAIXADO"));
     desclassificacao_.set_param("ID_LOTE_ABATE", lot);
@@ -330,7 +339,6 @@ class CarcassChecks {
   db::Connection& db() { return connection_.get(); }
 
   bool disqualifies(const std::string& motive) {
-    motivo_.close();
     motivo_.set_param("sigla_motivo", db::Value(motive));
     motivo_.set_param("id_procedencia", snap("ID_DESTINO_REBAIXADO"));
     motivo_.open();
@@ -343,19 +351,16 @@ class CarcassChecks {
         {{"ID_REGISTRO_ABATE", id}, {"MOTIVO_DESCLASSIFICACAO", db::Value(motive)}});
   }
   void open_parameters() {
-    param_calha_.close();
     param_calha_.set_param("codigo_empresa", snap("CODIGO_EMPRESA"));
     param_calha_.open();
   }
   void open_dia() {
     const std::string tag = text_of(snap("NUMERO_BRINCO"));
-    verifica_dia_.close();
     verifica_dia_.set_param("DIA", tag.empty() ? db::Value() : db::Value(tag));
     verifica_dia_.set_param("LOTE", snap("ID_LOTE_ABATE"));
     verifica_dia_.open();
   }
   void open_age() {
-    idade_.close();
     idade_.set_param("MES", db::Value(0));
     const std::string code = text_of(snap("CODIGO_IDADE"));
     idade_.set_param("CODIGO_IDADE", code.empty() ? db::Value() : db::Value(code));
@@ -378,17 +383,17 @@ class CarcassChecks {
   frame::ModuleConnection& connection_;
   frame::Query& param_calha_;
   frame::Query& verifica_dia_;
-  frame::Query snapshot_;
-  frame::Query motivo_;
-  frame::Query idade_;
-  frame::Query faixa_;
-  frame::Query gta_;
-  frame::Query desclassificacao_;
-  frame::Query genero_;
+  frame::Query& snapshot_;
+  frame::Query& motivo_;
+  frame::Query& idade_;
+  frame::Query& faixa_;
+  frame::Query& gta_;
+  frame::Query& desclassificacao_;
+  frame::Query& genero_;
 };
 
-void TAbate::ApplyChanges(const frame::Argument& delta_list, frame::CallContext& call) {
-  CarcassChecks checks(connection_, param_calha_, verifica_dia_);
+void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
+  CarcassChecks checks(connection_, *this);
   std::optional<db::Value> previous_age;
 
   auto refused = [](const char* name) {
@@ -429,13 +434,12 @@ void TAbate::ApplyChanges(const frame::Argument& delta_list, frame::CallContext&
       refused("tEntradaCamara"),
       refused("tSaidaCamara"),
       registro,
-      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia",
-                        .query = &abate::qRegistroAbteOcorrencia},
+      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia", .query = &qRegistroAbteOcorrencia},
       refused("tQuebraPesoAbate"),
       refused("tQuebraPesoEtiqueta"),
       refused("tQuebraFrioAbate"),
   };
-  frame::apply_delta_list(connection_, delta_list, accepted,
+  frame::apply_delta_list(connection_, delta_list.argument, accepted,
                           frame::DeltaPolicy{.unknown_entry_message = "", .raise_again = true},
                           call);
 }

@@ -20,13 +20,13 @@ class TAbate : public frame::ServiceModule {
   frame::ResultList GetParametrosTerminal(std::int64_t empresa_id, const std::string& terminal,
                                           std::int64_t item_balanca_id);
   frame::ResultList GetTabelas();
-  frame::ResultList GetCamaras();
+  frame::ResultList GetCamaras(const std::string& camara_id);
   frame::ResultList GetEscala(double empresa_id, const std::string& data_abate);
   frame::ResultList GetSequence(const std::string& sequence);
   frame::ResultList GetGeneroPorIdade(double id_idade, const std::string& sexo);
   frame::ResultList GetIdadePorGenero(double id_especie_gado);
   frame::ResultList GetMotivoDesclassificacao(const std::string& ponto_controle);
-  frame::ResultList GetMotivosDesclassificacao();
+  frame::ResultList GetMotivosDesclassificacao(const std::string& data_abate);
   void SetLinhaProducao(double linha_producao_id);
   void SetEscala(double id_lote_abate);
 
@@ -43,7 +43,7 @@ class TAbate : public frame::ServiceModule {
                                                    const std::string& cracha);
 
   // Delta lists of the slaughter terminals (abate_posting.cpp).
-  void ApplyChanges(const frame::Argument& delta_list, frame::CallContext& call);
+  void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call);
   void setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
                             const std::string& banda, const std::string& ponto_controle);
 
@@ -62,36 +62,9 @@ class TAbate : public frame::ServiceModule {
   frame::ModuleContext context_;
   frame::ModuleConnection connection_;
 
-  // Line and lot chosen at this terminal; the line also filters tLinhaProducao.
+  // Line chosen at this terminal; it also filters tLinhaProducao. (The lot
+  // chosen by SetEscala lives in the session data only.)
   double linha_producao_id_ = 0;
-  double lote_abate_id_ = 0;
-
-  frame::Query param_calha_;
-  frame::Query param_classificacao_;
-  frame::Query parametro_terminal_;
-  frame::Query linha_producao_;
-  frame::Query genero_;
-  frame::Query destino_;
-  frame::Query tipificacao_;
-  frame::Query qualidade_;
-  frame::Query idade_;
-  frame::Query raca_;
-  frame::Query camara_;
-  frame::Query trilho_;
-  frame::Query procedencia_;
-  frame::Query banda_;
-  frame::Query ocorrencia_qualidade_;
-  frame::Query escala_;
-  frame::Query genero_por_idade_;
-  frame::Query idade_por_genero_;
-  frame::Query busca_motivo_;
-  frame::Query motivo_;
-  frame::Query registro_abate_;
-  frame::Query registro_abate_resumo_;
-  frame::Query verifica_cracha_;
-  frame::Query valida_brinco_;
-  frame::Query verifica_dia_;
-  frame::Query ultima_etiqueta_;
 };
 
 }  // namespace services

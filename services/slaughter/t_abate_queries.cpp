@@ -1,4 +1,5 @@
-// TAbate's statements (Oracle SQL), declared once for every session.
+// TAbate's statements shared by several method bodies (Oracle SQL); each adds
+// itself to the module's catalogue.
 #include "services/slaughter/t_abate_queries.h"
 
 #include <set>
@@ -128,7 +129,7 @@ std::vector<frame::FieldDef> registro_abate_fields() {
 
 }  // namespace
 
-const frame::QueryDef qParamCalha{
+const frame::QueryDef& qParamCalha = queries().add({
     .name = "qParamCalha",
     .sql =
         "SELECT p.UTILIZA_SEQ_ESCALA_ABATE, p.PERMITE_ALTERAR_SEQ_ABATE,\n"
@@ -143,9 +144,9 @@ const frame::QueryDef qParamCalha{
         "  FROM zenda_pec.parametros p, zenda.config_zenda c, zenda_ven.layout_exp l\n"
         " WHERE p.id_layout_etq_identifica_abate = l.id_layout_exp(+)\n"
         "   AND p.codigo_empresa = :codigo_empresa",
-};
+});
 
-const frame::QueryDef qParamClassificacao{
+const frame::QueryDef& qParamClassificacao = queries().add({
     .name = "qParamClassificacao",
     .sql =
         "SELECT p.LAYOUT_ETIQUETA_CLASSIFICACAO, nvl(p.quantidade_etiquetas,1) "
@@ -163,311 +164,11 @@ const frame::QueryDef qParamClassificacao{
         "  FROM zenda_pec.parametros p, zenda_ven.layout_exp l\n"
         " WHERE p.layout_etiqueta_classificacao = l.id_layout_exp\n"
         "   AND p.codigo_empresa = :codigo_empresa",
-};
-
-// Scale settings exist on the terminal and on each of its scales; the scale's
-// value wins. Calls add the condition that picks the scale.
-const frame::QueryDef tParametroTerminal{
-    .name = "tParametroTerminal",
-    .sql =
-        "SELECT NVL(PBI.ARMAZENA_BUFFER, P.ARMAZENA_BUFFER) ARMAZENA_BUFFER, \n"
-        "       NVL(PBI.BITS_DADOS, P.BITS_DADOS) BITS_DADOS, \n"
-        "       NVL(PBI.BITS_PARADA, P.BITS_PARADA) BITS_PARADA, \n"
-        "       NVL(PBI.BITS_SEGUNDOS, P.BITS_SEGUNDOS) BITS_SEGUNDOS, \n"
-        "       NVL(PBI.CARACTER_ESTAB, P.CARACTER_ESTAB) CARACTER_ESTAB, \n"
-        "       NVL(PBI.CARACTER_ZERADA, P.CARACTER_ZERADA) CARACTER_ZERADA, \n"
-        "       NVL(PBI.CASAS_DECIMAIS_ARREDONDA_PESO, P.CASAS_DECIMAIS_ARREDONDA_PESO) "
-        "CASAS_DECIMAIS_ARREDONDA_PESO, \n"
-        "       NVL(PBI.CONTROLE_FLUXO, P.CONTROLE_FLUXO) CONTROLE_FLUXO, \n"
-        "       NVL(PBI.FIM_STRING, P.FIM_STRING) FIM_STRING, \n"
-        "       NVL(PBI.INICIO_STRING, P.INICIO_STRING) INICIO_STRING, \n"
-        "       NVL(PBI.INTERVALO_PESO, P.INTERVALO_PESO) INTERVALO_PESO, \n"
-        "       NVL(PBI.MASCARA_STRING_PESO, P.MASCARA_STRING_PESO) MASCARA_STRING_PESO, \n"
-        "       NVL(PBI.NUMERO_DECIMAIS, P.NUMERO_DECIMAIS) NUMERO_DECIMAIS, \n"
-        "       NVL(PBI.PARIDADE, P.PARIDADE) PARIDADE, \n"
-        "       NVL(PBI.PORTA, P.PORTA) PORTA, \n"
-        "       NVL(PBI.POSICOES_ESTAB, P.POSICOES_ESTAB) POSICOES_ESTAB, \n"
-        "       NVL(PBI.POSICOES_PESO, P.POSICOES_PESO) POSICOES_PESO, \n"
-        "       NVL(PBI.QUANTIDADE_VERIFICACAO_PESO, P.QUANTIDADE_VERIFICACAO_PESO) "
-        "QUANTIDADE_VERIFICACAO_PESO, \n"
-        "       NVL(PBI.SLEEP, P.SLEEP) SLEEP, \n"
-        "       NVL(PBI.TAMANHO_STRING, P.TAMANHO_STRING) TAMANHO_STRING, \n"
-        "       NVL(PBI.UTILIZA_ESTABILIZACAO_BALANCA, P.UTILIZA_ESTABILIZACAO_BALANCA) "
-        "UTILIZA_ESTABILIZACAO_BALANCA, \n"
-        "       NVL(PBI.VARIACAO_VERIFICACAO_PESO, P.VARIACAO_VERIFICACAO_PESO) "
-        "VARIACAO_VERIFICACAO_PESO, \n"
-        "       NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA, \n"
-        "       NVL(B.ROTINA, 'G') ROTINA, \n"
-        "       P.UTILIZA_ESTABILIZACAO_BALANCAO, \n"
-        "       P.PORTA_LEITOR, \n"
-        "       P.TIPO_LEITOR, \n"
-        "       P.STRING_INICIO_LEITOR, \n"
-        "       P.STRING_FIM_LEITOR, \n"
-        "       P.BITS_SEGUNDOS_LEITOR, \n"
-        "       P.BITS_DADOS_LEITOR, \n"
-        "       P.BITS_PARADA_LEITOR, \n"
-        "       P.USA_SPOOL_IMPRESSAO_ETIQUETA, \n"
-        "       P.TERMINAL_SEM_PORTA_SERIAL, \n"
-        "       P.PARIDADE_LEITOR, \n"
-        "       P.CONTROLE_FLUXO_LEITOR, \n"
-        "       P.TAMANHO_STRING_LEITOR_PH, \n"
-        "       P.NUMERO_DECIMAIS_MEDICAO_PH, \n"
-        "       P.POSICAO_INICIO_MEDICAO_PH, \n"
-        "       P.TAMANHO_MEDICAO_PH, \n"
-        "       P.STRING_FIM_LEITOR_PH, \n"
-        "       P.STRING_INICIO_LEITOR_PH, \n"
-        "       P.CONTROLE_FLUXO_LEITOR_PH, \n"
-        "       P.BITS_PARADA_LEITOR_PH, \n"
-        "       P.PARIDADE_LEITOR_PH, \n"
-        "       P.BITS_DADOS_LEITOR_PH, \n"
-        "       P.BITS_SEGUNDOS_LEITOR_PH, \n"
-        "       P.PORTA_LEITOR_PH, \n"
-        "       P.TIPO_LEITOR_PH, \n"
-        "       P.UTILIZA_RFID, \n"
-        "       P.UTILIZA_LEITOR_PH, \n"
-        "       P.EQUIP_CLAS_CONFIRMACAO_AUTO, \n"
-        "       P.EQUIP_CLAS_CARC_INI_STR, \n"
-        "       P.EQUIP_CLAS_CARC_FIM_STR, \n"
-        "       P.EQUIP_CLAS_UTILIZA, \n"
-        "       P.EQUIP_CLAS_PORTA, \n"
-        "       P.EQUIP_CLAS_BITS_SEGUNDOS, \n"
-        "       P.EQUIP_CLAS_BITS_DADOS, \n"
-        "       P.EQUIP_CLAS_PARIDADE, \n"
-        "       P.EQUIP_CLAS_BITS_PARADA, \n"
-        "       P.EQUIP_CLAS_CONTROLE_FLUXO, \n"
-        "       P.EQUIP_CLAS_INICIO_TOUCINHO, \n"
-        "       P.EQUIP_CLAS_TAMANHO_TOUCINHO, \n"
-        "       P.EQUIP_CLAS_INICIO_LOMBO, \n"
-        "       P.EQUIP_CLAS_TAMANHO_LOMBO, \n"
-        "       P.EQUIP_CLAS_INICIO_PCM, \n"
-        "       P.EQUIP_CLAS_TAMANHO_PCM, \n"
-        "       PBI.COMANDO_LEITURA_BALANCA, \n"
-        "       PBI.PROTOCOLO_CAPTURA_PESO, \n"
-        "       P.TROCAR_PROD_BALANCA_ZERADA, \n"
-        "       PBI.COMUNICACAO, \n"
-        "       PBI.ID_PARAMETRO_BALANCA_ITEM, \n"
-        "       PBI.DETECTAR_PORTA_SERIAL, \n"
-        "       PBI.IP, \n"
-        "       PBI.IP_PORTA, \n"
-        "       P.PORTA_IMPRESSORA_1, \n"
-        "       P.PORTA_IMPRESSORA_2, \n"
-        "       P.TERMINAL_DIF, \n"
-        "       PBI.ID_PARAMETRO_BALANCA_ITEM ID_PARAMETRO_BALANCA_ITEM_1, \n"
-        "       NVL(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER, \n"
-        "       P.ENVIAR_FEEDBACK_LEITOR_SERIAL, \n"
-        "       P.TIPO_LEITOR_2, \n"
-        "       P.PORTA_LEITOR_2, \n"
-        "       P.BITS_SEGUNDOS_LEITOR_2, \n"
-        "       P.BITS_DADOS_LEITOR_2, \n"
-        "       P.PARIDADE_LEITOR_2, \n"
-        "       P.BITS_PARADA_LEITOR_2, \n"
-        "       P.CONTROLE_FLUXO_LEITOR_2, \n"
-        "       P.TAMANHO_STRING_LEITOR_2, \n"
-        "       P.STRING_INICIO_LEITOR_2, \n"
-        "       P.STRING_FIM_LEITOR_2, \n"
-        "       P.ENV_FEEDBACK_LEITOR_SERIAL_2, \n"
-        "       P.ATIVA_LEITOR_2, \n"
-        "       P.ID_PARAMETRO_BALANCA, \n"
-        "       B.POSICAO_INICIO_PESO, \n"
-        "       B.TAMANHO_PESO, \n"
-        "       B.CASAS_DECIMAIS_PESO \n"
-        "  FROM ZENDA_PCP.PARAMETRO_BALANCA P, ZENDA_PCP.PARAMETRO_BALANCA_ITEM PBI, "
-        "ZENDA_PCP.BALANCA B \n"
-        " WHERE P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA(+) \n"
-        "   AND PBI.ID_BALANCA = B.ID_BALANCA(+) \n"
-        "   AND P.NOME_ESTACAO = :NOME_ESTACAO \n"
-        "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA \n",
-};
-
-// Slaughter lines of the companies the user may work for; 0 lists them all.
-const frame::QueryDef qLinhaProducao{
-    .name = "tLinhaProducao",
-    .sql =
-        "SELECT lp.ID_LINHA_PRODUCAO, lp.DESCRICAO, lp.CODIGO_EMPRESA, trunc(sysdate) DATA_ABATE\n"
-        "  FROM zenda_pcp.linha_producao lp\n"
-        " WHERE lp.tipo_processo = 'M'\n"
-        "   AND lp.ativa = 1\n"
-        "   AND lp.codigo_empresa IN (SELECT t.codigo_empresa FROM zenda.empresas_permitidas t\n"
-        "                              WHERE t.usuario = USER)\n"
-        "   AND lp.id_linha_producao = decode(:id_linha_producao,0,lp.id_linha_producao,"
-        ":id_linha_producao)\n"
-        " ORDER BY lp.CODIGO_EMPRESA, lp.DESCRICAO",
-    .fields = {{.name = "ID_LINHA_PRODUCAO", .type = DataType::Integer},
-               {.name = "DESCRICAO", .type = DataType::Text, .size = 60},
-               {.name = "CODIGO_EMPRESA", .type = DataType::Integer},
-               {.name = "DATA_ABATE", .type = DataType::DateTime}},
-};
-
-const frame::QueryDef qGenero{
-    .name = "tGenero",
-    .sql =
-        "SELECT ID_ESPECIE_GADO, DESCRICAO, SEXO, ID_GENERO FROM zenda_pec.especie_gado "
-        "WHERE ativo = 1",
-};
-
-const frame::QueryDef qDestino{
-    .name = "tDestino",
-    .sql =
-        "SELECT ID_TIPIFICACAO_GADO ID_DESTINO, DESCRICAO, DESCONTO, SIGLA\n"
-        "  FROM ZENDA_PEC.TIPIFICACAO_GADO WHERE ATIVO = 1",
-};
-
-const frame::QueryDef qTipificacao{
-    .name = "tTipificacao",
-    .sql =
-        "SELECT ID_TIPIFICACAO_CARCACA, DESCRICAO FROM ZENDA_PEC.TIPIFICACAO_CARCACA "
-        "WHERE ATIVO = 1",
-};
-
-const frame::QueryDef qQualidade{
-    .name = "tQualidade",
-    .sql = "SELECT ID_QUALIDADE_CARCACA, DESCRICAO FROM ZENDA_PEC.QUALIDADE_CARCACA",
-};
-
-const frame::QueryDef qIdade{
-    .name = "tIdade",
-    .sql =
-        "SELECT ID_IDADE, DESCRICAO, MESES_INICIO, MESES_FIM, CODIGO_IDADE FROM ZENDA_PEC.IDADE "
-        "ORDER BY MESES_INICIO",
-};
-
-const frame::QueryDef qRaca{
-    .name = "tRaca",
-    .sql = "SELECT ID_RACA, DESCRICAO, CODIGO_RACA FROM ZENDA_PEC.RACA",
-};
-
-const frame::QueryDef qCamara{
-    .name = "tCamara",
-    .sql =
-        "SELECT c.ID_CAMARA, c.CODIGO_CAMARA CAMARA_CODIGO, c.DESCRICAO CAMARA_DESCRICAO,\n"
-        "       c.CAPACIDADE CAMARA_CAPACIDADE, c.TIPO_CAMARA\n"
-        "  FROM zenda_mat.camara c WHERE c.tipo_camara = 'C'",
-};
-
-// The rails of the carcass chambers.
-const frame::QueryDef qTrilho{
-    .name = "tTrilho",
-    .sql =
-        "SELECT e.ID_ENDERECO_ALMOXARIFADO, e.DESCRICAO, e.numero_posicoes CAPACIDADE,\n"
-        "       c.ID_CAMARA, c.CODIGO_CAMARA CAMARA_CODIGO, c.DESCRICAO CAMARA_DESCRICAO\n"
-        "  FROM zenda_mat.endereco_almoxarifado e, zenda_mat.camara c\n"
-        " WHERE c.id_camara = e.id_camara AND c.tipo_camara = 'C' AND e.ativo = 1\n"
-        " ORDER BY c.CODIGO_CAMARA, e.DESCRICAO",
-};
-
-const frame::QueryDef qProcedencia{
-    .name = "tProcedencia",
-    .sql = "SELECT ID_DESTINO_ABATE, DESCRICAO, SIGLA FROM ZENDA_PEC.DESTINO_ABATE",
-};
-
-// The carcass halves an operator can choose.
-const frame::QueryDef qBanda{
-    .name = "tBanda",
-    .sql =
-        "SELECT 'A' BANDA FROM DUAL UNION ALL SELECT 'B' BANDA FROM DUAL "
-        "UNION ALL SELECT 'AB' BANDA FROM DUAL",
-};
-
-const frame::QueryDef qOcorrenciaQualidade{
-    .name = "tOcorrenciaQualidade",
-    .sql =
-        "SELECT oq.ID_OCORRENCIA_QUALIDADE, oq.CODIGO, t.DESCRICAO TIPO\n"
-        "  FROM zenda_pec.ocorrencia_qualidade oq, zenda_pec.tipo_ocorrencia t\n"
-        " WHERE t.id_tipo_ocorrencia = oq.id_tipo_ocorrencia AND oq.ativo = 1",
-};
-
-// The day's lots of a company with their cattle purchase; TOTAL_CABECAS
-// repeats the heads of the whole day on every lot.
-const frame::QueryDef qEscala{
-    .name = "qEscala",
-    .sql =
-        "SELECT t.ID_LOTE_ABATE, t.SEQUENCIA_LOTE, t.NUMERO_LOTE, t.ORDEM_COMPRA_NUMERO,\n"
-        "       t.PRODUTOR_CODIGO, t.PRODUTOR_NOME, t.PROPRIEDADE_NOME, t.PROPRIEDADE_CIDADE,\n"
-        "       t.PROPRIEDADE_UF, t.SIGLA_DESTINO, t.DESTINO_UTILIZA_CRONOLOGIA,\n"
-        "       t.FORMA_CLASSIFICACAO_CRONOLOGIA, t.QUANTIDADE_CABECAS,\n"
-        "       sum(t.quantidade_cabecas) over () TOTAL_CABECAS\n"
-        "  FROM (SELECT l.ID_LOTE_ABATE, l.SEQUENCIA SEQUENCIA_LOTE, l.NUMERO_LOTE,\n"
-        "               o.NUMERO ORDEM_COMPRA_NUMERO, e.CODIGO_ENTIDADE PRODUTOR_CODIGO,\n"
-        "               e.NOME PRODUTOR_NOME, p.NOME PROPRIEDADE_NOME,\n"
-        "               cid.NOME PROPRIEDADE_CIDADE, cid.UF PROPRIEDADE_UF,\n"
-        "               dl.SIGLA SIGLA_DESTINO, dl.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA,\n"
-        "               dl.FORMA_CLASSIFICACAO_CRONOLOGIA, sum(c.quantidade) QUANTIDADE_CABECAS\n"
-        "          FROM zenda_pec.lote_abate l, zenda_pec.lote_abate_curral c,\n"
-        "               zenda_pec.ordem_compra_gado o, zenda_pec.destino_abate dl,\n"
-        "               zenda_ven.entidade e, zenda_pec.propriedade_rural p, zenda_fin.cep cep,\n"
-        "               zenda_fin.cidade cid, zenda_pec.parametros pa\n"
-        "         WHERE c.id_lote_abate = l.id_lote_abate\n"
-        "           AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
-        "           AND l.id_destino_abate = dl.id_destino_abate(+)\n"
-        "           AND e.codigo_entidade = o.codigo_entidade\n"
-        "           AND p.id_propriedade_rural = o.id_propriedade_rural\n"
-        "           AND cep.cep = p.cep\n"
-        "           AND cid.codigo_cidade = cep.codigo_cidade\n"
-        "           AND pa.codigo_empresa = o.codigo_empresa\n"
-        "           AND l.data = :data_abate\n"
-        "           AND o.codigo_empresa = :codigo_empresa\n"
-        "         GROUP BY l.ID_LOTE_ABATE, l.SEQUENCIA, l.NUMERO_LOTE, o.NUMERO,\n"
-        "                  e.CODIGO_ENTIDADE, e.NOME, p.NOME, cid.NOME, cid.UF, dl.SIGLA,\n"
-        "                  dl.UTILIZA_CRONOLOGIA, dl.FORMA_CLASSIFICACAO_CRONOLOGIA) t\n"
-        " ORDER BY t.SEQUENCIA_LOTE, t.ID_LOTE_ABATE",
-};
-
-// The statement GetSequence runs is built per call from a checked sequence
-// name; this definition gives the result's shape.
-const frame::QueryDef qSequence{
-    .name = "qSequence",
-    .sql = "SELECT 0 ID  FROM DUAL",
-    .fields = {{.name = "ID", .type = DataType::Integer}},
-};
-
-// A gender without an age list allows every age.
-const frame::QueryDef qGeneroPorIdade{
-    .name = "qGeneroPorIdade",
-    .sql =
-        "SELECT e.ID_ESPECIE_GADO, e.DESCRICAO, e.SEXO, e.ID_GENERO\n"
-        "  FROM zenda_pec.especie_gado e\n"
-        " WHERE e.ativo = 1\n"
-        "   AND e.sexo = :sexo\n"
-        "   AND (EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                 WHERE gi.id_genero = e.id_genero AND gi.id_idade = :id_idade)\n"
-        "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                        WHERE gi.id_genero = e.id_genero))\n"
-        " ORDER BY e.ID_ESPECIE_GADO",
-};
-
-const frame::QueryDef qIdadePorGenero{
-    .name = "qIdadePorGenero",
-    .sql =
-        "SELECT i.ID_IDADE, i.DESCRICAO, i.MESES_INICIO, i.MESES_FIM, i.CODIGO_IDADE\n"
-        "  FROM zenda_pec.idade i, zenda_pec.especie_gado e\n"
-        " WHERE e.id_especie_gado = :id_especie_gado\n"
-        "   AND (EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                 WHERE gi.id_genero = e.id_genero AND gi.id_idade = i.id_idade)\n"
-        "        OR NOT EXISTS (SELECT 1 FROM zenda_pec.genero_idade gi\n"
-        "                        WHERE gi.id_genero = e.id_genero))\n"
-        " ORDER BY i.MESES_INICIO",
-};
-
-// Motives offered on the rail; other control points get none.
-const frame::QueryDef qBuscaMotivoDesclassificacao{
-    .name = "qBuscaMotivoDesclassificacao",
-    .sql =
-        "SELECT M.SIGLA, M.DESCRICAO, M.SIGLA || ' - ' ||  substr(M.DESCRICAO , 1,20) "
-        "DESCRICAO_MOTIVO\n"
-        "  FROM zenda_pec.motivo_desclassificacao M\n"
-        " WHERE NVL(M.ATIVO,1) = 1 AND M.VISIB_CALHA = 1 AND :PONTO_CONTROLE = 'CAL'",
-};
-
-const frame::QueryDef qMotivoDesclassificacao{
-    .name = "tMotivoDesclassificacao",
-    .sql =
-        "SELECT SIGLA, DESCRICAO, INTERNO, CODIGO, SIGLA_ETIQUETA, VISIBILIDADE\n"
-        "  FROM zenda_pec.motivo_desclassificacao",
-};
+});
 
 // One carcass per row; badge reads add their condition per call, so the
 // statement ends with its WHERE clause.
-const frame::QueryDef qRegistroAbate{
+const frame::QueryDef& qRegistroAbate = queries().add({
     .name = "qRegistroAbate",
     .sql =
         "SELECT r.ID_REGISTRO_ABATE, r.DATA_ABATE, r.SEQUENCIA_ABATE, r.ID_LOTE_ABATE, r.CRACHA,\n"
@@ -511,167 +212,43 @@ const frame::QueryDef qRegistroAbate{
         "   AND r.procedencia_calha = dcalha.id_destino_abate(+)",
     .fields = registro_abate_fields(),
     .update_table = "ZENDA_PEC.REGISTRO_ABATE",
-    .cached_updates = true,
-};
-
-// One row per half: "A" (or "AB" where halves are not classified apart) with
-// the record's own columns, and "B" with the _B columns where they are.
-const frame::QueryDef qRegistroAbateResumo{
-    .name = "qRegistroAbateResumo",
-    .sql =
-        "SELECT r.ID_REGISTRO_ABATE, r.DATA_ABATE, r.SEQUENCIA_ABATE,\n"
-        "       decode(pa.utiliza_desclassificacao_banda,1,'A','AB') BANDA,\n"
-        "       r.SEQUENCIA_ABATE || decode(pa.utiliza_desclassificacao_banda,1,'A','') "
-        "SEQUENCIAL,\n"
-        "       r.ID_LOTE_ABATE, r.CRACHA, r.DATA_CLASSIFICACAO, r.PROCEDENCIA_FINAL,\n"
-        "       nvl(r.CLASSIFICADO,0) CLASSIFICADO, l.NUMERO_LOTE, l.SEQUENCIA SEQUENCIA_LOTE,\n"
-        "       e.NOME PRODUTOR_NOME, r.ID_ESPECIE, pf.SIGLA PROCEDENCIA_FINAL_SIGLA,\n"
-        "       t.DESCRICAO ENDERECO_DESCRICAO, c.CODIGO_CAMARA, c.DESCRICAO CAMARA_DESCRICAO,\n"
-        "       pa.UTILIZA_DESCLASSIFICACAO_BANDA\n"
-        "  FROM zenda_pec.registro_abate r, zenda_pec.lote_abate l,\n"
-        "       zenda_pec.ordem_compra_gado o, zenda_ven.entidade e,\n"
-        "       zenda_pec.destino_abate pf, zenda_mat.endereco_almoxarifado t,\n"
-        "       zenda_mat.camara c, zenda_pec.parametros pa\n"
-        " WHERE r.data_abate = :data_abate\n"
-        "   AND r.codigo_empresa = :codigo_empresa\n"
-        "   AND pa.codigo_empresa = r.codigo_empresa\n"
-        "   AND l.id_lote_abate = r.id_lote_abate\n"
-        "   AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
-        "   AND e.codigo_entidade = o.codigo_entidade\n"
-        "   AND r.procedencia_final = pf.id_destino_abate(+)\n"
-        "   AND r.id_endereco_almoxarifado = t.id_endereco_almoxarifado(+)\n"
-        "   AND t.id_camara = c.id_camara(+)\n"
-        "UNION ALL\n"
-        "SELECT r.ID_REGISTRO_ABATE, r.DATA_ABATE, r.SEQUENCIA_ABATE, 'B' BANDA,\n"
-        "       r.SEQUENCIA_ABATE || 'B' SEQUENCIAL, r.ID_LOTE_ABATE, r.CRACHA,\n"
-        "       r.DATA_CLASS_BANDA_B, r.PROCEDENCIA_FINAL_B, nvl(r.CLASSIFICADO_BANDA_B,0),\n"
-        "       l.NUMERO_LOTE, l.SEQUENCIA, e.NOME, r.ID_ESPECIE, pf.SIGLA, t.DESCRICAO,\n"
-        "       c.CODIGO_CAMARA, c.DESCRICAO, pa.UTILIZA_DESCLASSIFICACAO_BANDA\n"
-        "  FROM zenda_pec.registro_abate r, zenda_pec.lote_abate l,\n"
-        "       zenda_pec.ordem_compra_gado o, zenda_ven.entidade e,\n"
-        "       zenda_pec.destino_abate pf, zenda_mat.endereco_almoxarifado t,\n"
-        "       zenda_mat.camara c, zenda_pec.parametros pa\n"
-        " WHERE r.data_abate = :data_abate\n"
-        "   AND r.codigo_empresa = :codigo_empresa\n"
-        "   AND pa.codigo_empresa = r.codigo_empresa\n"
-        "   AND pa.utiliza_desclassificacao_banda = 1\n"
-        "   AND l.id_lote_abate = r.id_lote_abate\n"
-        "   AND o.id_ordem_compra_gado = l.id_ordem_compra_gado\n"
-        "   AND e.codigo_entidade = o.codigo_entidade\n"
-        "   AND r.procedencia_final_b = pf.id_destino_abate(+)\n"
-        "   AND r.id_endereco_almoxarifado_b = t.id_endereco_almoxarifado(+)\n"
-        "   AND t.id_camara = c.id_camara(+)\n"
-        " ORDER BY 3, 4",
-    .fields = {{.name = "ID_REGISTRO_ABATE", .type = DataType::Integer},
-               {.name = "DATA_ABATE", .type = DataType::DateTime},
-               {.name = "SEQUENCIA_ABATE", .type = DataType::Integer},
-               {.name = "BANDA", .type = DataType::Text, .size = 2},
-               {.name = "SEQUENCIAL", .type = DataType::Text, .size = 12},
-               {.name = "ID_LOTE_ABATE", .type = DataType::Integer},
-               {.name = "CRACHA", .type = DataType::Text, .size = 30},
-               {.name = "DATA_CLASSIFICACAO", .type = DataType::DateTime},
-               {.name = "PROCEDENCIA_FINAL", .type = DataType::Integer},
-               {.name = "CLASSIFICADO", .type = DataType::Integer},
-               {.name = "NUMERO_LOTE", .type = DataType::Text, .size = 20},
-               {.name = "SEQUENCIA_LOTE", .type = DataType::Integer},
-               {.name = "PRODUTOR_NOME", .type = DataType::Text, .size = 100},
-               {.name = "ID_ESPECIE", .type = DataType::Integer},
-               {.name = "PROCEDENCIA_FINAL_SIGLA", .type = DataType::Text, .size = 5},
-               {.name = "ENDERECO_DESCRICAO", .type = DataType::Text, .size = 60},
-               {.name = "CODIGO_CAMARA", .type = DataType::Text, .size = 3},
-               {.name = "CAMARA_DESCRICAO", .type = DataType::Text, .size = 60},
-               {.name = "UTILIZA_DESCLASSIFICACAO_BANDA", .type = DataType::Integer}},
-};
-
-const frame::QueryDef qVerificaCracha{
-    .name = "qVerificaCracha",
-    .sql =
-        "SELECT R.CRACHA FROM ZENDA_PEC.REGISTRO_ABATE R\n"
-        " WHERE R.DATA_ABATE = :DATA AND R.CRACHA = :CRACHA",
-};
-
-// The placeholders for a missing or unreadable tag never count as slaughtered.
-const frame::QueryDef qValidaBrincoLido{
-    .name = "qValidaBrincoLido",
-    .sql =
-        "SELECT 1 POSSUI_REGISTRO FROM ZENDA_PEC.REGISTRO_ABATE R\n"
-        " WHERE R.NUMERO_BRINCO = :NUMERO_BRINCO\n"
-        "   AND R.NUMERO_BRINCO NOT IN ('NR', 'SB', 'SB-EX')",
-};
+});
 
 // The DIA documents of a lot's permits matching an ear tag (the whole number
 // or its characters 10 to 15). Permits reach the lot through its pens'
 // receptions, or name the lot directly where the company registers them so.
-const frame::QueryDef qVerificaDia{
+const frame::QueryDef& qVerificaDia = queries().add({
     .name = "qVerificaDia",
-    .sql =
-        "SELECT x.ID_DIA, x.SEXO, x.IDADE_MESES, x.ID_RACA, x.DESCRICAO_RACA,\n"
-        "       (SELECT max(i.id_idade) FROM zenda_pec.idade i\n"
-        "         WHERE x.IDADE_MESES BETWEEN i.meses_inicio AND i.meses_fim) ID_IDADE\n"
-        "  FROM (SELECT DISTINCT D.ID_DIA, D.SEXO,\n"
-        "               NVL(D.IDADE_MESES, TRUNC(months_between(sysdate, D.DATA_NASCIMENTO)))"
-        " IDADE_MESES,\n"
-        "               D.ID_RACA, RC.DESCRICAO DESCRICAO_RACA\n"
-        "          FROM zenda_pec.dia D, zenda_pec.raca RC, zenda_pec.gta G,\n"
-        "               zenda_pec.lote_abate L, zenda_pec.ordem_compra_gado O,\n"
-        "               zenda_pec.parametros PA\n"
-        "         WHERE L.ID_LOTE_ABATE = :LOTE\n"
-        "           AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
-        "           AND PA.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-        "           AND D.ID_GTA = G.ID_GTA\n"
-        "           AND D.ID_RACA = RC.ID_RACA(+)\n"
-        "           AND (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10,6) = :DIA)\n"
-        "           AND ((NVL(PA.CADASTRAR_GTA_LOTE_ABATE,0) = 0\n"
-        "                 AND G.ID_GTA IN (SELECT IR.ID_GTA\n"
-        "                                    FROM zenda_pec.lote_abate_curral LC,\n"
-        "                                         zenda_pec.item_recebimento_gado IR\n"
-        "                                   WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-        "                                     AND IR.ID_RECEBIMENTO_GADO = "
-        "LC.ID_RECEBIMENTO_GADO))\n"
-        "                OR (PA.CADASTRAR_GTA_LOTE_ABATE = 1 AND G.ID_LOTE_ABATE = :LOTE))) x",
+    .sql = "SELECT x.ID_DIA, x.SEXO, x.IDADE_MESES, x.ID_RACA, x.DESCRICAO_RACA,\n"
+           "       (SELECT max(i.id_idade) FROM zenda_pec.idade i\n"
+           "         WHERE x.IDADE_MESES BETWEEN i.meses_inicio AND i.meses_fim) ID_IDADE\n"
+           "  FROM (SELECT DISTINCT D.ID_DIA, D.SEXO,\n"
+           "               NVL(D.IDADE_MESES, TRUNC(months_between(sysdate, D.DATA_NASCIMENTO)))"
+           " IDADE_MESES,\n"
+           "               D.ID_RACA, RC.DESCRICAO DESCRICAO_RACA\n"
+           "          FROM zenda_pec.dia D, zenda_pec.raca RC, zenda_pec.gta G,\n"
+           "               zenda_pec.lote_abate L, zenda_pec.ordem_compra_gado O,\n"
+           "               zenda_pec.parametros PA\n"
+           "         WHERE L.ID_LOTE_ABATE = :LOTE\n"
+           "           AND O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+           "           AND PA.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+           "           AND D.ID_GTA = G.ID_GTA\n"
+           "           AND D.ID_RACA = RC.ID_RACA(+)\n"
+           "           AND (D.NUMERO_DIA = :DIA OR SUBSTR(D.NUMERO_DIA, 10,6) = :DIA)\n"
+           "           AND ((NVL(PA.CADASTRAR_GTA_LOTE_ABATE,0) = 0\n"
+           "                 AND G.ID_GTA IN (SELECT IR.ID_GTA\n"
+           "                                    FROM zenda_pec.lote_abate_curral LC,\n"
+           "                                         zenda_pec.item_recebimento_gado IR\n"
+           "                                   WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+           "                                     AND IR.ID_RECEBIMENTO_GADO = "
+           "LC.ID_RECEBIMENTO_GADO))\n"
+           "                OR (PA.CADASTRAR_GTA_LOTE_ABATE = 1 AND G.ID_LOTE_ABATE = :LOTE))) x",
     .fields = {{.name = "ID_DIA", .type = DataType::Integer},
                {.name = "SEXO", .type = DataType::Text, .size = 1},
                {.name = "IDADE_MESES", .type = DataType::Integer},
                {.name = "ID_RACA", .type = DataType::Integer},
                {.name = "DESCRICAO_RACA", .type = DataType::Text, .size = 60},
                {.name = "ID_IDADE", .type = DataType::Integer}},
-};
-
-// Classified carcasses of a day, newest classification first; company 0
-// lists every company.
-const frame::QueryDef Q_UltimaEtiquetaClassificacao{
-    .name = "Q_UltimaEtiquetaClassificacao",
-    .sql =
-        "SELECT ra.ID_REGISTRO_ABATE, ra.CLASSIFICADO CLASSIFICADO_BANDA_A,\n"
-        "       ra.CLASSIFICADO_BANDA_B, pa.UTILIZA_CLASS_AUTO_CARCACA,\n"
-        "       pa.UTILIZA_DESCLASSIFICACAO_BANDA, ra.SEQUENCIA_ABATE, ra.DATA_ABATE, ra.CRACHA\n"
-        "  FROM zenda_pec.registro_abate ra, zenda_pec.parametros pa\n"
-        " WHERE pa.codigo_empresa = ra.codigo_empresa\n"
-        "   AND ra.classificado = 1\n"
-        "   AND ra.data_abate = :data_abate\n"
-        "   AND ra.codigo_empresa = decode(:codigo_empresa, 0, ra.codigo_empresa, "
-        ":codigo_empresa)\n"
-        " ORDER BY ra.DATA_CLASSIFICACAO DESC, ra.ID_REGISTRO_ABATE DESC",
-};
-
-// Quality occurrences of a carcass. Rows are located by the carcass alone.
-const frame::QueryDef qRegistroAbteOcorrencia{
-    .name = "qRegistroAbteOcorrencia",
-    .sql =
-        "SELECT ID_REGISTRO_ABATE_OCORRENCIA, ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA\n"
-        "  FROM ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE",
-    .fields = {{.name = "ID_REGISTRO_ABATE_OCORRENCIA",
-                .type = DataType::Integer,
-                .in_update = true},
-               {.name = "ID_REGISTRO_ABATE",
-                .type = DataType::Integer,
-                .in_key = true,
-                .in_where = true,
-                .in_update = true},
-               {.name = "ID_OCORRENCIA_QUALIDADE", .type = DataType::Integer, .in_update = true},
-               {.name = "BANDA", .type = DataType::Text, .size = 2, .in_update = true}},
-    .update_table = "ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA",
-    .cached_updates = true,
-};
+});
 
 }  // namespace services::abate

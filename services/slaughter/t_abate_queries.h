@@ -1,47 +1,25 @@
-// TAbate's statements: every query of the slaughter floor, declared once. The
-// query name is also the result-table name a terminal sees unless a method
-// returns it under another.
+// TAbate's statement catalogue and the statements defined in
+// t_abate_queries.cpp (those several bodies, benchmarks or tests name). A
+// statement only one body runs is defined beside that body. The query name is
+// also the result-table name a terminal sees unless a method returns it under
+// another.
 #pragma once
 
-#include "frame/query.h"
+#include "frame/query_catalogue.h"
 
 namespace services::abate {
 
-// Company parameters and terminal device settings.
-extern const frame::QueryDef qParamCalha;
-extern const frame::QueryDef qParamClassificacao;
-extern const frame::QueryDef tParametroTerminal;
+// Every statement of TAbate.
+frame::QueryCatalogue& queries();
 
-// Reference tables shown in the terminals' pick lists.
-extern const frame::QueryDef qLinhaProducao;
-extern const frame::QueryDef qGenero;
-extern const frame::QueryDef qDestino;
-extern const frame::QueryDef qTipificacao;
-extern const frame::QueryDef qQualidade;
-extern const frame::QueryDef qIdade;
-extern const frame::QueryDef qRaca;
-extern const frame::QueryDef qCamara;
-extern const frame::QueryDef qTrilho;
-extern const frame::QueryDef qProcedencia;
-extern const frame::QueryDef qBanda;
-extern const frame::QueryDef qOcorrenciaQualidade;
+// Company parameters (GetParametros, badge reads, the carcass checks).
+extern const frame::QueryDef& qParamCalha;
+extern const frame::QueryDef& qParamClassificacao;
 
-// Schedule, sequences, species and ages, disqualification motives.
-extern const frame::QueryDef qEscala;
-extern const frame::QueryDef qSequence;
-extern const frame::QueryDef qGeneroPorIdade;
-extern const frame::QueryDef qIdadePorGenero;
-extern const frame::QueryDef qBuscaMotivoDesclassificacao;
-extern const frame::QueryDef qMotivoDesclassificacao;
-
-// Carcass records, badges, ear tags and DIA documents.
-extern const frame::QueryDef qRegistroAbate;
-extern const frame::QueryDef qRegistroAbateResumo;
-extern const frame::QueryDef qVerificaCracha;
-extern const frame::QueryDef qValidaBrincoLido;
-extern const frame::QueryDef qVerificaDia;
-extern const frame::QueryDef Q_UltimaEtiquetaClassificacao;
-extern const frame::QueryDef qRegistroAbteOcorrencia;
+// The carcass record (badge reads, the day's movement, posting) and the DIA
+// document of an ear tag (GetDIA, the carcass checks).
+extern const frame::QueryDef& qRegistroAbate;
+extern const frame::QueryDef& qVerificaDia;
 
 // Condition lines a badge read adds to qRegistroAbate for its call: records
 // whose badge begins with the number read and, for the badge layout "C", the

@@ -58,119 +58,119 @@ frame::Table small_table(const std::string& name, int rows) {
 
 std::atomic<int> creations{0};
 
+// Rows written by hand: these methods read the bound arguments themselves,
+// nulls included, because the tests of argument binding look at them.
+template <class M>
+frame::ServerMethod raw(std::string name, std::vector<frame::Param> params, ResultType result,
+                        Result (*handler)(M&, const Arguments&, CallContext&)) {
+  return frame::ServerMethod{
+      std::move(name), std::move(params), result,
+      [handler](frame::ServiceModule& m, const Arguments& a, CallContext& c) {
+        return handler(static_cast<M&>(m), a, c);
+      }};
+}
+
 class TFalhaCriacao : public frame::ServiceModule {};
 
 }  // namespace
 
 const frame::ServiceRegistry& test_registry() {
-  static const frame::ServiceRegistry
-      registry =
-          [] {
-            frame::ServiceRegistry r;
-            r.add(
-                frame::ServerClass{
-                    .name = "TTeste",
-                    .factory = [](frame::ModuleContext&) { return std::make_unique<TTeste>(); },
-                    .methods = {
-                        frame::method<TTeste>(
-                            "Texto", {{"Valor", ParamType::String}}, ResultType::String,
-                            [](TTeste&, const Arguments& a, CallContext&) -> Result {
-                              if (a[0].is_null()) return Result::json(nullptr);
-                              return a[0].text();
-                            }),
-                        frame::method<TTeste>("Tipos",
-                                              {{"S", ParamType::String},
-                                               {"D", ParamType::Double},
-                                               {"I", ParamType::Integer},
-                                               {"B", ParamType::Boolean}},
-                                              ResultType::Json,
-                                              [](TTeste&, const Arguments& a, CallContext&) {
-                                                return echo_of(
-                                                    a, {ParamType::String, ParamType::Double,
-                                                        ParamType::Integer, ParamType::Boolean});
-                                              }),
-                        frame::method<TTeste>(
-                            "Dobro", {{"Valor", ParamType::Double}}, ResultType::Double,
-                            [](TTeste&, const Arguments& a, CallContext&) -> Result {
-                              return a[0].number() * 2;
-                            }),
-                        frame::method<TTeste>(
-                            "Nada", {}, ResultType::None,
-                            [](TTeste&, const Arguments&, CallContext&) { return Result(); }),
-                        frame::method<TTeste>(
-                            "Contador", {}, ResultType::Double,
-                            [](TTeste& m, const Arguments&, CallContext&) -> Result {
-                              return static_cast<double>(++m.calls);
-                            }),
-                        frame::method<TTeste>(
-                            "Sessao", {{"Chave", ParamType::String}}, ResultType::String,
-                            [](TTeste&, const Arguments& a, CallContext& c) -> Result {
-                              return c.session().get(a[0].text());
-                            }),
-                        frame::method<
-                            TTeste>("updateObjeto",
-                                    {{"Objeto", ParamType::JsonObject},
-                                     {"Extra", ParamType::String}},
-                                    ResultType::Json,
-                                    [](TTeste&, const Arguments& a, CallContext&) {
-                                      return echo_of(a, {ParamType::JsonObject, ParamType::String});
-                                    }),
-                        frame::method<TTeste>(
-                            "acceptObjeto", {{"Objeto", ParamType::JsonObject}}, ResultType::None,
-                            [](TTeste&, const Arguments&, CallContext&) { return Result(); }),
-                        frame::method<TTeste>(
-                            "cancelItem", {{"Id", ParamType::String}}, ResultType::String,
-                            [](TTeste&, const Arguments& a, CallContext&) -> Result {
-                              return "cancelado " + a[0].text();
-                            }),
-                        frame::method<TTeste>(
-                            "Tabelas", {}, ResultType::ResultList,
-                            [](TTeste&, const Arguments&, CallContext&) -> Result {
-                              frame::ResultList list;
-                              list.add("tCamara", small_table("qCamara", 2));
-                              list.add("qLinha", [] { return small_table("qLinha", 3); });
-                              return list;
-                            }),
-                        frame::method<TTeste>("TabelaQuebrada", {}, ResultType::ResultList,
-                                              [](TTeste&, const Arguments&,
-                                                 CallContext&) -> Result {
-                                                frame::ResultList list;
-                                                list.add("tFalha", []() -> frame::Table {
-                                                  throw std::runtime_error("Falha ao abrir tFalha");
-                                                });
-                                                return list;
-                                              }),
-                        frame::method<TTeste>(
-                            "Falha", {{"Mensagem", ParamType::String}}, ResultType::None,
-                            [](TTeste&, const Arguments& a, CallContext&) -> Result {
-                              throw frame::Error(a[0].text());
-                            }),
-                        // Sets status, reason and content type, then raises or swallows,
-                        // as the write paths of several modules do.
-                        frame::method<TTeste>(
-                            "FalhaComStatus",
-                            {{"Mensagem", ParamType::String}, {"Engolir", ParamType::Boolean}},
-                            ResultType::None,
-                            [](TTeste&, const Arguments& a, CallContext& c) -> Result {
-                              c.set_status(500);
-                              c.set_reason(a[0].text());
-                              c.set_content_type("application/json;charset=UTF-8");
-                              if (a[1].boolean()) return Result();
-                              throw frame::Error(a[0].text());
-                            }),
-                    }});
-            r.add(frame::ServerClass{
-                .name = "TFalhaCriacao",
-                .factory = [](frame::ModuleContext&) -> std::unique_ptr<frame::ServiceModule> {
-                  if (++creations % 2 == 1) throw frame::Error("ORA-12541: TNS:no listener");
-                  return std::make_unique<TFalhaCriacao>();
-                },
-                .methods = {
-                    frame::method<TFalhaCriacao>("Ok", {}, ResultType::String,
-                                                 [](TFalhaCriacao&, const Arguments&,
-                                                    CallContext&) -> Result { return "ok"; })}});
-            return r;
-          }();
+  static const frame::ServiceRegistry registry = [] {
+    frame::ServiceRegistry r;
+    r.add(frame::ServerClass{
+        .name = "TTeste",
+        .factory = [](frame::ModuleContext&) { return std::make_unique<TTeste>(); },
+        .methods = {
+            raw<TTeste>("Texto", {{"Valor", ParamType::String}}, ResultType::String,
+                        [](TTeste&, const Arguments& a, CallContext&) -> Result {
+                          if (a[0].is_null()) return Result::json(nullptr);
+                          return a[0].text();
+                        }),
+            raw<TTeste>("Tipos",
+                        {{"S", ParamType::String},
+                         {"D", ParamType::Double},
+                         {"I", ParamType::Integer},
+                         {"B", ParamType::Boolean}},
+                        ResultType::Json,
+                        [](TTeste&, const Arguments& a, CallContext&) {
+                          return echo_of(a, {ParamType::String, ParamType::Double,
+                                             ParamType::Integer, ParamType::Boolean});
+                        }),
+            raw<TTeste>("Dobro", {{"Valor", ParamType::Double}}, ResultType::Double,
+                        [](TTeste&, const Arguments& a, CallContext&) -> Result {
+                          return a[0].number() * 2;
+                        }),
+            raw<TTeste>("Nada", {}, ResultType::None,
+                        [](TTeste&, const Arguments&, CallContext&) { return Result(); }),
+            raw<TTeste>("Contador", {}, ResultType::Double,
+                        [](TTeste& m, const Arguments&, CallContext&) -> Result {
+                          return static_cast<double>(++m.calls);
+                        }),
+            raw<TTeste>("Sessao", {{"Chave", ParamType::String}}, ResultType::String,
+                        [](TTeste&, const Arguments& a, CallContext& c) -> Result {
+                          return c.session().get(a[0].text());
+                        }),
+            raw<TTeste>("updateObjeto", {{"Objeto", ParamType::JsonObject}}, ResultType::Json,
+                        [](TTeste&, const Arguments& a, CallContext&) {
+                          return echo_of(a, {ParamType::JsonObject});
+                        }),
+            // A body parameter comes last: the text before it
+            // arrives in the path or as a "_parameters" element.
+            raw<TTeste>(
+                "updateObjetoComTexto",
+                {{"Texto", ParamType::String}, {"Objeto", ParamType::JsonObject}}, ResultType::Json,
+                [](TTeste&, const Arguments& a, CallContext&) {
+                  return echo_of(a, {ParamType::String, ParamType::JsonObject});
+                }),
+            raw<TTeste>("acceptObjeto", {{"Objeto", ParamType::JsonObject}}, ResultType::None,
+                        [](TTeste&, const Arguments&, CallContext&) { return Result(); }),
+            raw<TTeste>("cancelItem", {{"Id", ParamType::String}}, ResultType::String,
+                        [](TTeste&, const Arguments& a, CallContext&) -> Result {
+                          return "cancelado " + a[0].text();
+                        }),
+            raw<TTeste>("Tabelas", {}, ResultType::ResultList,
+                        [](TTeste&, const Arguments&, CallContext&) -> Result {
+                          frame::ResultList list;
+                          list.add("tCamara", small_table("qCamara", 2));
+                          list.add("qLinha", [] { return small_table("qLinha", 3); });
+                          return list;
+                        }),
+            raw<TTeste>("TabelaQuebrada", {}, ResultType::ResultList,
+                        [](TTeste&, const Arguments&, CallContext&) -> Result {
+                          frame::ResultList list;
+                          list.add("tFalha", []() -> frame::Table {
+                            throw std::runtime_error("Falha ao abrir tFalha");
+                          });
+                          return list;
+                        }),
+            raw<TTeste>("Falha", {{"Mensagem", ParamType::String}}, ResultType::None,
+                        [](TTeste&, const Arguments& a, CallContext&) -> Result {
+                          throw frame::Error(a[0].text());
+                        }),
+            // Sets status, reason and content type, then raises or swallows,
+            // as the write paths of several modules do.
+            raw<TTeste>("FalhaComStatus",
+                        {{"Mensagem", ParamType::String}, {"Engolir", ParamType::Boolean}},
+                        ResultType::None,
+                        [](TTeste&, const Arguments& a, CallContext& c) -> Result {
+                          c.set_status(500);
+                          c.set_reason(a[0].text());
+                          c.set_content_type("application/json;charset=UTF-8");
+                          if (a[1].boolean()) return Result();
+                          throw frame::Error(a[0].text());
+                        }),
+        }});
+    r.add(frame::ServerClass{
+        .name = "TFalhaCriacao",
+        .factory = [](frame::ModuleContext&) -> std::unique_ptr<frame::ServiceModule> {
+          if (++creations % 2 == 1) throw frame::Error("ORA-12541: TNS:no listener");
+          return std::make_unique<TFalhaCriacao>();
+        },
+        .methods = {raw<TFalhaCriacao>(
+            "Ok", {}, ResultType::String,
+            [](TFalhaCriacao&, const Arguments&, CallContext&) -> Result { return "ok"; })}});
+    return r;
+  }();
   return registry;
 }
 
