@@ -8,6 +8,7 @@ PACKAGES=(
   libboost-dev libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev zlib1g-dev
   libsimpleini-dev libcups2-dev cups cups-client cups-bsd libfltk1.3-dev fluid
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth curl wrk sqlite3 python3
+  chromium chromium-driver
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

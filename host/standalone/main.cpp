@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -74,8 +75,13 @@ int main(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
 
   try {
-    web::ServerContainer container(
-        services::registry(), {.module_dir = frame::directory_of(frame::running_module_path())});
+    // Pages, static files and the JavaScript proxy are served from the
+    // current directory; the proxy is written again when the program is newer.
+    const std::string program_file = frame::running_module_path();
+    web::ServerContainer container(services::registry(),
+                                   {.module_dir = frame::directory_of(program_file),
+                                    .web_root = ".",
+                                    .program_file = program_file});
     if (command.mode == host::CommandLine::Mode::kHeadless)
       return host::run_headless(container, kSettingsPath);
     return host::run_control_window(container, kSettingsPath);
