@@ -34,19 +34,20 @@ Plant& plant() {
   return p;
 }
 
+// Each thread opens its session with the first call and names it afterwards;
+// the request is built once per thread, as the web server's own work is not
+// what is measured.
 void BM_GetDateThroughTheModule(benchmark::State& state) {
   const auto& module = *plant().module;
-  std::string session;
+  test_support::Exchange e;
+  e.path_info = "/datasnap/rest/TMarvane/GetDate";
+  e.headers.emplace_back("Authorization", test_support::basic_authorization("DEMO", "demo"));
+  module.run(e);
+  e.headers = {{"Pragma", "dssession=" + e.session()}};
   for (auto _ : state) {
-    test_support::Exchange e;
-    e.path_info = "/datasnap/rest/TMarvane/GetDate";
-    if (session.empty())
-      e.headers.emplace_back("Authorization", test_support::basic_authorization("DEMO", "demo"));
-    else
-      e.headers.emplace_back("Pragma", "dssession=" + session);
+    e.written.clear();
     module.run(e);
     if (e.status() != 200) state.SkipWithError("GetDate failed");
-    if (session.empty()) session = e.session();
     benchmark::DoNotOptimize(e.written);
   }
 }
@@ -54,23 +55,17 @@ BENCHMARK(BM_GetDateThroughTheModule)->Threads(16)->UseRealTime();
 
 void BM_GetDateOnTheContainer(benchmark::State& state) {
   auto& container = *plant().container;
-  std::string session;
+  web::HttpRequest r;
+  r.method = "GET";
+  r.target = "/datasnap/rest/TMarvane/GetDate";
+  r.remote_addr = "127.0.0.1";
+  r.headers.emplace("Authorization", test_support::basic_authorization("DEMO", "demo"));
+  const std::string pragma = container.handle(r).headers.find("Pragma")->second;
+  r.headers.clear();
+  r.headers.emplace("Pragma", pragma.substr(0, pragma.find(',')));
   for (auto _ : state) {
-    web::HttpRequest r;
-    r.method = "GET";
-    r.target = "/datasnap/rest/TMarvane/GetDate";
-    r.remote_addr = "127.0.0.1";
-    if (session.empty())
-      r.headers.emplace("Authorization", test_support::basic_authorization("DEMO", "demo"));
-    else
-      r.headers.emplace("Pragma", "dssession=" + session);
     web::HttpResponse a = container.handle(r);
     if (a.status != 200) state.SkipWithError("GetDate failed");
-    if (session.empty()) {
-      auto pragma = a.headers.find("Pragma");
-      const std::string text = pragma->second;
-      session = text.substr(10, text.find(',') - 10);
-    }
     benchmark::DoNotOptimize(a.body);
   }
 }

@@ -2,6 +2,7 @@
 #include "host/module/extension_request.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "web/url.h"
@@ -13,20 +14,25 @@ namespace {
 // Server variables are small; anything larger than this is refused.
 constexpr isapi::DWORD kMaxVariableBytes = 1u << 20;
 
-// A server variable's text, or empty when the web server has none.
+// A server variable's text, or empty when the web server has none. Most
+// variables fit the buffer on the stack; a larger one is asked for again.
 std::string server_variable(isapi::EXTENSION_CONTROL_BLOCK& ecb, const char* name) {
-  std::string buffer(512, '\0');
-  std::string variable = name;
-  isapi::DWORD size = static_cast<isapi::DWORD>(buffer.size());
-  if (!ecb.GetServerVariable(ecb.ConnID, variable.data(), buffer.data(), &size)) {
+  char variable[32];
+  std::snprintf(variable, sizeof variable, "%s", name);
+  char small[1024];
+  isapi::DWORD size = sizeof small;
+  std::string text;
+  if (ecb.GetServerVariable(ecb.ConnID, variable, small, &size)) {
+    text.assign(small, std::min<std::size_t>(size, sizeof small));
+  } else {
     // Too small a buffer: the size needed comes back in size.
-    if (size <= buffer.size() || size > kMaxVariableBytes) return {};
-    buffer.assign(size, '\0');
-    if (!ecb.GetServerVariable(ecb.ConnID, variable.data(), buffer.data(), &size)) return {};
+    if (size <= sizeof small || size > kMaxVariableBytes) return {};
+    text.assign(size, '\0');
+    if (!ecb.GetServerVariable(ecb.ConnID, variable, text.data(), &size)) return {};
+    text.resize(std::min<std::size_t>(size, text.size()));
   }
-  buffer.resize(std::min<std::size_t>(size, buffer.size()));
-  while (!buffer.empty() && buffer.back() == '\0') buffer.pop_back();
-  return buffer;
+  while (!text.empty() && text.back() == '\0') text.pop_back();
+  return text;
 }
 
 // "Name: value" lines of the raw header block, as the client sent them.

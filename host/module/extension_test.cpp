@@ -159,6 +159,13 @@ TEST_F(ExtensionModule, BodiesBeyondTheBlockAreReadAndFailuresKeepTheirStatusLin
   module.run(large);
   EXPECT_EQ(large.status(), 413);
   EXPECT_EQ(large.read_calls, 0u);
+
+  // The client went away before the announced length: refused, not run on half a body.
+  Exchange cut = e;
+  cut.announced = e.body.size() + 100;
+  cut.status_line.clear();
+  module.run(cut);
+  EXPECT_EQ(cut.status(), 400);
 }
 
 TEST_F(ExtensionModule, ParallelSessions) {

@@ -130,11 +130,13 @@ void LoadedModule::unload() {
 }
 
 Exchange& LoadedModule::run(Exchange& e, const std::string& remote) const {
-  e.variables.emplace("SCRIPT_NAME", kModuleScript);
-  e.variables.emplace("REMOTE_ADDR", remote);
-  e.variables.emplace("SERVER_PORT", "8443");
-  e.variables.emplace("UNENCODED_URL",
-                      kModuleScript + e.path_info + (e.query.empty() ? "" : "?" + e.query));
+  if (e.variables.find("SCRIPT_NAME") == e.variables.end()) {
+    e.variables.emplace("SCRIPT_NAME", kModuleScript);
+    e.variables.emplace("REMOTE_ADDR", remote);
+    e.variables.emplace("SERVER_PORT", "8443");
+    e.variables.emplace("UNENCODED_URL",
+                        kModuleScript + e.path_info + (e.query.empty() ? "" : "?" + e.query));
+  }
   std::string method = e.method, query = e.query, path_info = e.path_info;
   isapi::EXTENSION_CONTROL_BLOCK ecb{};
   ecb.cbSize = sizeof ecb;
@@ -143,7 +145,7 @@ Exchange& LoadedModule::run(Exchange& e, const std::string& remote) const {
   ecb.lpszMethod = method.data();
   ecb.lpszQueryString = query.data();
   ecb.lpszPathInfo = path_info.data();
-  ecb.cbTotalBytes = static_cast<isapi::DWORD>(e.body.size());
+  ecb.cbTotalBytes = static_cast<isapi::DWORD>(e.announced ? e.announced : e.body.size());
   ecb.cbAvailable = static_cast<isapi::DWORD>(e.available);
   ecb.lpbData = reinterpret_cast<unsigned char*>(e.body.data());
   e.read_at = e.available;

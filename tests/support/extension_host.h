@@ -26,6 +26,7 @@ struct Exchange {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   std::size_t available = 0;   // bytes of the body handed over in the block
+  std::size_t announced = 0;   // cbTotalBytes when not the body's size (0: the body's size)
   std::size_t read_chunk = 0;  // ReadClient gives at most this much per call (0: any)
   std::size_t read_at = 0;
   std::size_t read_calls = 0;
