@@ -2,7 +2,7 @@
 #include "host/module/extension_request.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "web/url.h"
@@ -17,8 +17,9 @@ constexpr isapi::DWORD kMaxVariableBytes = 1u << 20;
 // A server variable's text, or empty when the web server has none. Most
 // variables fit the buffer on the stack; a larger one is asked for again.
 std::string server_variable(isapi::EXTENSION_CONTROL_BLOCK& ecb, const char* name) {
-  char variable[32];
-  std::snprintf(variable, sizeof variable, "%s", name);
+  // The callback takes a writable name.
+  char variable[32] = {};
+  std::strncpy(variable, name, sizeof variable - 1);
   char small[1024];
   isapi::DWORD size = sizeof small;
   std::string text;
@@ -97,7 +98,8 @@ std::variant<web::HttpRequest, web::HttpResponse> read_request(isapi::EXTENSION_
   const std::size_t at_hand = std::min<std::size_t>(ecb.cbAvailable, expected);
   if (at_hand > 0 && ecb.lpbData)
     request.body.assign(reinterpret_cast<const char*>(ecb.lpbData), at_hand);
-  std::vector<char> chunk(64 * 1024);
+  std::vector<char> chunk;
+  if (request.body.size() < expected) chunk.resize(64 * 1024);
   while (request.body.size() < expected) {
     isapi::DWORD size =
         static_cast<isapi::DWORD>(std::min(chunk.size(), expected - request.body.size()));
