@@ -131,13 +131,14 @@ WebRouter::WebRouter(const frame::ServiceRegistry& registry, const RestDispatche
 WebRouter::~WebRouter() = default;
 
 HttpResponse WebRouter::handle(const HttpRequest& request) const {
-  const bool local = is_local_request(request);
   const std::string_view path = request.path();
+  // Terminal calls take the shortest road: the local test matters to pages only.
+  if (path.substr(0, 9) == "/datasnap") return impl_->dispatcher.handle(request);
+  const bool local = is_local_request(request);
   if (path == "/ReverseString") return impl_->page(kHomePageTemplate, request, local);
   if (path == "/ServerFunctionInvoker" && local)
     return impl_->page(kInvokerPageTemplate, request, local);
   if (path == "/") return impl_->default_action(request, local);
-  if (path.substr(0, 9) == "/datasnap") return impl_->dispatcher.handle(request);
   if (auto file = impl_->static_file(request)) return std::move(*file);
   return impl_->default_action(request, local);
 }
