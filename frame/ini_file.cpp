@@ -79,4 +79,11 @@ void IniFile::save() const {
     throw std::runtime_error("Cannot write settings file " + impl_->path);
 }
 
+std::string directory_of(std::string_view path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return ".";
+  if (slash == 0) return "/";
+  return std::string(path.substr(0, slash));
+}
+
 }  // namespace frame

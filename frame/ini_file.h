@@ -36,4 +36,7 @@ class IniFile {
   std::unique_ptr<Impl> impl_;
 };
 
+// Directory part of a path ("." when it has none).
+std::string directory_of(std::string_view path);
+
 }  // namespace frame

@@ -9,6 +9,7 @@ PACKAGES=(
   libsimpleini-dev libspdlog-dev libcups2-dev cups cups-client cups-bsd
   libfltk1.3-dev fluid libxext-dev libsm-dev libice-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth curl wrk sqlite3 python3
+  chromium chromium-driver
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -17,6 +17,9 @@ using HeaderMap = std::multimap<std::string, std::string, db::CaseInsensitiveLes
 struct HttpRequest {
   std::string method;  // "GET", "POST", ...
   std::string target;  // path and query exactly as sent, not decoded
+  // The web server's path to the extension module ("/scripts/TarvosServer"):
+  // target is the path after it. Empty in the standalone host.
+  std::string script_name;
   HeaderMap headers;
   std::string body;
   std::string remote_addr;  // "127.0.0.1", "::1", ...

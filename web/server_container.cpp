@@ -6,6 +6,7 @@
 #include "frame/service.h"
 #include "frame/settings.h"
 #include "web/rest_dispatcher.h"
+#include "web/router.h"
 #include "web/session_manager.h"
 
 namespace web {
@@ -15,7 +16,10 @@ struct ServerContainer::Impl {
       : settings(std::move(s)),
         server_settings(frame::ServerSettings::load(
             frame::IniFile(settings.module_dir + "/config.ini"), settings.module_dir)),
-        dispatcher(registry, sessions, server_settings, settings.module_dir) {
+        dispatcher(registry, sessions, server_settings, settings.module_dir),
+        router(registry, dispatcher, server_settings.regional,
+               {.web_root = settings.web_root.empty() ? settings.module_dir : settings.web_root,
+                .program_file = settings.program_file}) {
     sessions.set_max_sessions(server_settings.sessions.max_sessions);
     sessions.set_connection_idle(
         std::chrono::seconds(server_settings.sessions.connection_idle_seconds));
@@ -27,6 +31,7 @@ struct ServerContainer::Impl {
   frame::ServerSettings server_settings;
   SessionManager sessions;
   RestDispatcher dispatcher;
+  WebRouter router;
 };
 
 ServerContainer::ServerContainer(const frame::ServiceRegistry& registry, ContainerSettings settings)
@@ -38,13 +43,7 @@ ServerContainer::~ServerContainer() {
 }
 
 HttpResponse ServerContainer::handle(const HttpRequest& request) {
-  const std::string_view path = request.path();
-  if (path.substr(0, 9) == "/datasnap") return impl_->dispatcher.handle(request);
-  HttpResponse r;
-  r.status = 404;
-  r.content_type = "text/plain; charset=utf-8";
-  r.body = "Not found";
-  return r;
+  return impl_->router.handle(request);
 }
 
 void ServerContainer::end_all_sessions() {

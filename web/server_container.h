@@ -21,6 +21,11 @@ struct ContainerSettings {
   // Directory of the running module file: config.ini is read from here at
   // every session opening.
   std::string module_dir;
+  // Folder of the pages' templates, static files and the JavaScript proxy;
+  // empty: module_dir.
+  std::string web_root;
+  // The running program or module file: the proxy is written again when older.
+  std::string program_file;
 };
 
 class ServerContainer {
@@ -28,8 +33,8 @@ class ServerContainer {
   ServerContainer(const frame::ServiceRegistry& registry, ContainerSettings settings);
   ~ServerContainer();
 
-  // Routes one request: "/datasnap/..." to the REST dispatcher, other paths to
-  // the web front's pages.
+  // Routes one request through the web module: "/datasnap/..." to the REST
+  // dispatcher, other paths to the pages and static files.
   HttpResponse handle(const HttpRequest& request);
 
   // Ends every session (frees their service-module instances and connections).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,7 +98,11 @@ int main(int argc, char** argv) {
   host::raise_descriptor_limit();
 
   try {
-    web::ServerContainer container(services::registry(), {.module_dir = host::program_folder()});
+    // Pages, static files and the JavaScript proxy are served from the
+    // current directory; the proxy is written again when the program is newer.
+    web::ServerContainer container(services::registry(), {.module_dir = host::program_folder(),
+                                                          .web_root = ".",
+                                                          .program_file = host::program_file()});
     report_default_database(container);
     if (command.mode == host::CommandLine::Mode::kHeadless)
       return host::run_headless(container, kSettingsPath);

@@ -6,8 +6,8 @@
 
 namespace host {
 
-// Directory part of a path ("." when it has none).
-std::string directory_of(std::string_view path);
+// The running executable's path (empty when the system does not say).
+std::string program_file();
 // Folder of the running executable ("." when the system does not say).
 std::string program_folder();
 

@@ -1,6 +1,8 @@
 // The program's folder: where sessions look for config.ini.
 #include "host/standalone/program_folder.h"
 
+#include "frame/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,7 @@ TEST(ProgramFolder, DirectoryOfAPath) {
       {"tarvos", "."},
       {"build/host/tarvos", "build/host"},
   };
-  for (const auto& [path, folder] : cases) EXPECT_EQ(directory_of(path), folder) << path;
+  for (const auto& [path, folder] : cases) EXPECT_EQ(frame::directory_of(path), folder) << path;
 }
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningProgram) {
