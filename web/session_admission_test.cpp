@@ -72,8 +72,9 @@ TEST(SessionManager, ACallRestartsTheIdleTime) {
   EXPECT_GT(sessions.remaining(*session), 200ms);
 }
 
-TEST(SessionManager, OpeningASessionSweepsExpiredOnes) {
+TEST(SessionManager, OpeningASessionSweepsExpiredOnesWhenTheSweepIsDue) {
   SessionManager sessions(300ms);
+  sessions.set_sweep_interval(0ms);
   for (int i = 0; i < 5; ++i) sessions.create();
   EXPECT_EQ(sessions.count(), 5u);
   std::this_thread::sleep_for(500ms);
