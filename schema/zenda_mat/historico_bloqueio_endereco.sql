@@ -1,8 +1,13 @@
--- Address blocks: an address with a row here is blocked.
+-- Address blocks: an address with a row here is blocked. TIPO tells a block
+-- from a release; the latest row by DATA is the address's state.
 CREATE TABLE zenda_mat.historico_bloqueio_endereco (
   ID_HISTORICO_BLOQUEIO_ENDERECO NUMBER(38) NOT NULL,
   ID_ENDERECO_ALMOXARIFADO NUMBER(38),
   DATA_BLOQUEIO DATE,
   USUARIO_BLOQUEIO VARCHAR2(30),
   MOTIVO VARCHAR2(200),
+  ID_MOTIVO_BLOQUEIO_ENDERECO NUMBER(38),
+  DATA DATE,
+  OBSERVACAO VARCHAR2(200),
+  TIPO VARCHAR2(1),
   CONSTRAINT PK_HISTORICO_BLOQUEIO_ENDERECO PRIMARY KEY (ID_HISTORICO_BLOQUEIO_ENDERECO));
