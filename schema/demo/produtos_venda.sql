@@ -1,0 +1,8 @@
+-- Demo sellable products: the boxed cuts' material is finished product
+-- available for sale (after produtos.sql), with EAN codes for company 1.
+UPDATE zenda_mat.material SET TIPO_MATERIAL = 'P', SITUACAO = 'D' WHERE CODIGO_MATERIAL = 2;
+UPDATE zenda_mat.material SET TIPO_MATERIAL = 'P' WHERE CODIGO_MATERIAL = 1;
+INSERT INTO zenda_ven.produto_ean (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (1, 11, 1, '7891000200101');
+INSERT INTO zenda_ven.produto_ean (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (2, 12, 1, '7891000200102');
+INSERT INTO zenda_ven.produto_ean (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (3, 13, 1, '7891000200103');
+INSERT INTO zenda_ven.produto_ean (ID_PRODUTO_EAN, SEQUENCIAL_PRODUTO, CODIGO_EMPRESA, CODIGO_EAN) VALUES (4, 14, 1, '7891000200104');
