@@ -29,4 +29,10 @@ std::string checked_sequence_name(db::Connection& connection, std::string_view n
   return std::string(name);
 }
 
+db::ResultSet next_sequence_value(db::Connection& connection, std::string_view name,
+                                  std::string_view column) {
+  const std::string checked = checked_sequence_name(connection, name);
+  return connection.query("SELECT " + checked + ".NEXTVAL " + std::string(column) + " FROM DUAL");
+}
+
 }  // namespace frame

@@ -15,4 +15,9 @@ namespace frame {
 // "ORA-02289: sequence does not exist".
 std::string checked_sequence_name(db::Connection& connection, std::string_view name);
 
+// Draws the next value of the sequence a terminal names, after the check
+// above: one row, one column named `column`.
+db::ResultSet next_sequence_value(db::Connection& connection, std::string_view name,
+                                  std::string_view column = "ID");
+
 }  // namespace frame

@@ -25,10 +25,8 @@ TMarvane::TMarvane(frame::ModuleContext& context)
       connection_(context.session, context.settings) {}
 
 double TMarvane::NextVal(const std::string& sequence_name) {
-  db::Connection& db = connection_.get();
-  const std::string name = frame::checked_sequence_name(db, sequence_name);
   // Drawn outside any transaction: a value drawn is never given back.
-  const db::ResultSet rs = db.query("SELECT " + name + ".NEXTVAL SEQUENCIA FROM DUAL");
+  const db::ResultSet rs = frame::next_sequence_value(connection_.get(), sequence_name);
   return rs.rows.at(0).at(0).as_double();
 }
 

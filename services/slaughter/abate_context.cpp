@@ -372,13 +372,9 @@ frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_a
 }
 
 frame::ResultList TAbate::GetSequence(const std::string& sequence) {
-  // The name is written into the statement, so only an existing
-  // schema-qualified sequence gets that far.
-  db::Connection& db = connection_.get();
-  const std::string name = frame::checked_sequence_name(db, sequence);
-  const db::ResultSet rs = db.query("SELECT " + name + ".nextval ID FROM DUAL ");
   frame::ResultList result;
-  result.add(qSequence.name, frame::to_table(qSequence, rs));
+  result.add(qSequence.name,
+             frame::to_table(qSequence, frame::next_sequence_value(connection_.get(), sequence)));
   return result;
 }
 

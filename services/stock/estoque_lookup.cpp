@@ -184,13 +184,9 @@ frame::ResultList TEstoque::GetProdutoPeloCodigo(const std::string& codigo_produ
 }
 
 frame::ResultList TEstoque::GetSequence(const std::string& sequence) {
-  // The name is written into the statement, so only an existing
-  // schema-qualified sequence gets that far.
-  db::Connection& db = connection_.get();
-  const std::string name = frame::checked_sequence_name(db, sequence);
-  const db::ResultSet rs = db.query("SELECT " + name + ".nextval ID FROM DUAL ");
   frame::ResultList result;
-  result.add(tSequence.name, frame::to_table(tSequence, rs));
+  result.add(tSequence.name,
+             frame::to_table(tSequence, frame::next_sequence_value(connection_.get(), sequence)));
   return result;
 }
 
