@@ -27,51 +27,89 @@ void check_size(std::size_t size) {
                 ErrorKind::BadArgument);
 }
 
-// Replaces every "<<name>>" (any letter case) in text by the value's text,
-// scanning the text once: inserted values are not searched again for the same
-// name. The value is formatted only when its placeholder occurs.
-void replace_placeholder(std::string& text, std::string_view name, const db::Value& value,
-                         const RegionalSettings& regional) {
-  const std::size_t span = name.size() + 4;
-  std::string out;
+// A label being merged and the offset of every "<<" in it, so that a
+// column's pass visits only the places where a placeholder can begin.
+struct Draft {
+  std::string text;
+  std::vector<std::size_t> opens;
+};
+
+void find_opens(std::string_view text, std::vector<std::size_t>& opens) {
+  for (std::size_t at = text.find("<<"); at != std::string_view::npos; at = text.find("<<", at + 1))
+    opens.push_back(at);
+}
+
+bool placeholder_at(std::string_view text, std::size_t at, std::string_view name) {
+  return text.size() - at >= name.size() + 4 && text.substr(at, 2) == "<<" &&
+         text.substr(at + 2 + name.size(), 2) == ">>" &&
+         db::iequals(text.substr(at + 2, name.size()), name);
+}
+
+// Appends a piece of text whose own "<<" offsets are given, noting the "<<"
+// the join may form with the text before it.
+template <typename Opens>
+void append_piece(Draft& out, std::string_view piece, const Opens& piece_opens) {
+  const std::size_t base = out.text.size();
+  if (base > 0 && !piece.empty() && out.text.back() == '<' && piece.front() == '<')
+    out.opens.push_back(base - 1);
+  out.text.append(piece);
+  check_size(out.text.size());
+  for (std::size_t offset : piece_opens) out.opens.push_back(base + offset);
+}
+
+// Replaces every "<<name>>" (any letter case) in the draft by the value's
+// text, in one scan: inserted values are not searched again for the same
+// name. The value is formatted only when its placeholder occurs. scratch is
+// the buffer the result is built in, swapped with the draft at the end.
+void replace_placeholder(Draft& draft, Draft& scratch, std::string_view name,
+                         const db::Value& value, const RegionalSettings& regional) {
+  const std::string_view text = draft.text;
+  const std::vector<std::size_t>& opens = draft.opens;
   std::string shown;
+  std::vector<std::size_t> shown_opens;
+  std::vector<std::size_t> segment_opens;
   bool found = false;
-  std::size_t copied = 0;
-  for (std::size_t at = text.find("<<"); at != std::string::npos; at = text.find("<<", at)) {
-    if (text.size() - at >= span && text.compare(at + 2 + name.size(), 2, ">>") == 0 &&
-        db::iequals(std::string_view(text).substr(at + 2, name.size()), name)) {
-      if (!found) {
-        shown = value_text(value, regional);
-        out.reserve(text.size() + shown.size());
-        found = true;
-      }
-      out.append(text, copied, at - copied);
-      out.append(shown);
-      check_size(out.size());
-      at += span;
-      copied = at;
-    } else {
-      ++at;  // "<<<NAME>>": the placeholder may begin at the next '<'
+  std::size_t copied = 0;  // text before this offset is in scratch
+  std::size_t next = 0;    // first entry of opens not yet carried over
+  // The text from copied up to end, with the "<<" that lie wholly inside it.
+  const auto copy_segment = [&](std::size_t end) {
+    segment_opens.clear();
+    for (; next < opens.size() && opens[next] < end; ++next) {
+      if (opens[next] >= copied && opens[next] + 1 < end)
+        segment_opens.push_back(opens[next] - copied);
     }
+    append_piece(scratch, text.substr(copied, end - copied), segment_opens);
+  };
+  for (std::size_t at : opens) {
+    if (at < copied || !placeholder_at(text, at, name)) continue;
+    if (!found) {
+      found = true;
+      shown = value_text(value, regional);
+      find_opens(shown, shown_opens);
+      scratch.text.clear();
+      scratch.opens.clear();
+    }
+    copy_segment(at);
+    append_piece(scratch, shown, shown_opens);
+    copied = at + name.size() + 4;
   }
   if (!found) return;
-  out.append(text, copied, std::string::npos);
-  check_size(out.size());
-  text = std::move(out);
+  copy_segment(text.size());
+  std::swap(draft, scratch);
 }
 
 }  // namespace
 
 std::string merge_label(std::string_view body, const Table& data, const Row& row,
                         const RegionalSettings& regional) {
-  std::string text(body);
-  check_size(text.size());
+  check_size(body.size());
+  Draft draft{std::string(body), {}};
+  find_opens(draft.text, draft.opens);
+  Draft scratch;
   const std::size_t columns = std::min(data.fields.size(), row.current.size());
-  for (std::size_t i = 0; i < columns; ++i) {
-    if (text.find("<<") == std::string::npos) break;  // nothing left to fill
-    replace_placeholder(text, data.fields[i].name, row.current[i], regional);
-  }
-  return text;
+  for (std::size_t i = 0; i < columns && !draft.opens.empty(); ++i)
+    replace_placeholder(draft, scratch, data.fields[i].name, row.current[i], regional);
+  return std::move(draft.text);
 }
 
 std::vector<std::string> merge_labels(std::string_view body, const Table& data, LabelRows rows,

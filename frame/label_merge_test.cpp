@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "frame/error.h"
 
 namespace {
@@ -67,6 +69,13 @@ TEST(LabelMerge, GoldenLabels) {
        LabelRows::EachRow,
        LineBreaks::AsWritten,
        {"ok <B"}},
+      // ... also where a value's "<" meets one of the body.
+      {"placeholder-formed-at-joins",
+       "<<<A>>|<<C>><B>>",
+       data_of({"A", "C", "B"}, {{"<B>>", "<", "b"}}),
+       LabelRows::EachRow,
+       LineBreaks::AsWritten,
+       {"b|b"}},
       {"values-in-regional-format",
        "[<<N>>][<<I>>][<<D>>][<<M>>][<<T>>][<<S>>]",
        data_of({"N", "I", "D", "M", "T", "S"},
@@ -122,6 +131,52 @@ TEST(LabelMerge, GoldenLabels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(frame::merge_labels(c.body, c.data, c.rows, br, c.breaks), c.labels);
+  }
+}
+
+// The merge keeps track of where placeholders can begin instead of searching
+// the whole label once per column; it must give exactly what the plain rule
+// gives: per column in order, every occurrence in the text so far, left to
+// right, without searching the inserted value again. Bodies and values drawn
+// from a few characters make overlaps, nesting and joins common.
+std::string plain_rule(std::string text, const frame::Table& data, const frame::Row& row) {
+  for (std::size_t i = 0; i < data.fields.size(); ++i) {
+    const std::string& name = data.fields[i].name;
+    const std::string& value = row.current[i].text();
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = text.find("<<"); at != std::string::npos; at = text.find("<<", at)) {
+      if (text.size() - at >= name.size() + 4 && text.compare(at + 2 + name.size(), 2, ">>") == 0 &&
+          db::iequals(std::string_view(text).substr(at + 2, name.size()), name)) {
+        out.append(text, copied, at - copied).append(value);
+        at += name.size() + 4;
+        copied = at;
+      } else {
+        ++at;
+      }
+    }
+    text = out.append(text, copied, std::string::npos);
+  }
+  return text;
+}
+
+TEST(LabelMerge, SameAsThePlainRuleOnOverlapsAndJoins) {
+  std::mt19937 random(20261214);
+  const std::string alphabet = "<<>>ABb";
+  const auto draw = [&](std::size_t max) {
+    std::string s(random() % (max + 1), ' ');
+    for (char& c : s) c = alphabet[random() % alphabet.size()];
+    return s;
+  };
+  const frame::Table shape = data_of({"A", "B", "AB"}, {});
+  for (int n = 0; n < 20000; ++n) {
+    frame::Table data = shape;
+    std::vector<Value> row;
+    for (std::size_t c = 0; c < data.fields.size(); ++c) row.emplace_back(draw(6));
+    data.add_row(std::move(row));
+    const std::string body = draw(16);
+    const std::string expected = plain_rule(body, data, data.rows[0]);
+    ASSERT_EQ(frame::merge_label(body, data, data.rows[0], {}), expected) << "body " << body;
   }
 }
 
