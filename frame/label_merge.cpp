@@ -47,8 +47,7 @@ bool placeholder_at(std::string_view text, std::size_t at, std::string_view name
 
 // Appends a piece of text whose own "<<" offsets are given, noting the "<<"
 // the join may form with the text before it.
-template <typename Opens>
-void append_piece(Draft& out, std::string_view piece, const Opens& piece_opens) {
+void append_piece(Draft& out, std::string_view piece, const std::vector<std::size_t>& piece_opens) {
   const std::size_t base = out.text.size();
   if (base > 0 && !piece.empty() && out.text.back() == '<' && piece.front() == '<')
     out.opens.push_back(base - 1);

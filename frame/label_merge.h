@@ -27,8 +27,9 @@ enum class LineBreaks {
 };
 
 // A merged label above this size fails the merge: values that carry further
-// placeholders could otherwise multiply a label without end.
-inline constexpr std::size_t kMaxLabelBytes = 16u * 1024 * 1024;
+// placeholders could otherwise multiply a label without end. Labels with
+// embedded graphics stay far below it; a plain label is a few kilobytes.
+inline constexpr std::size_t kMaxLabelBytes = 4u * 1024 * 1024;
 
 // The body with every "<<" + column name + ">>" (any letter case) replaced by
 // the row's value as text, column by column in column order, each column on
