@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "frame/error.h"
+#include "frame/query.h"
 
 namespace frame {
 
@@ -33,6 +34,13 @@ db::ResultSet next_sequence_value(db::Connection& connection, std::string_view n
                                   std::string_view column) {
   const std::string checked = checked_sequence_name(connection, name);
   return connection.query("SELECT " + checked + ".NEXTVAL " + std::string(column) + " FROM DUAL");
+}
+
+Table sequence_value_table(db::Connection& connection, std::string_view name,
+                           std::string table_name) {
+  const QueryDef shape{.name = std::move(table_name),
+                       .fields = {{.name = "ID", .type = db::DataType::Integer}}};
+  return to_table(shape, next_sequence_value(connection, name));
 }
 
 }  // namespace frame

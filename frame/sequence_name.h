@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "db/connection.h"
+#include "frame/table.h"
 
 namespace frame {
 
@@ -19,5 +20,10 @@ std::string checked_sequence_name(db::Connection& connection, std::string_view n
 // above: one row, one column named `column`.
 db::ResultSet next_sequence_value(db::Connection& connection, std::string_view name,
                                   std::string_view column = "ID");
+
+// The answer of a terminal's GetSequence: the table `table_name` with one
+// integer column ID holding the value drawn.
+Table sequence_value_table(db::Connection& connection, std::string_view name,
+                           std::string table_name);
 
 }  // namespace frame

@@ -253,14 +253,6 @@ const frame::QueryDef& qEscala = abate::queries().add({
         " ORDER BY t.SEQUENCIA_LOTE, t.ID_LOTE_ABATE",
 });
 
-// The statement GetSequence runs is built per call from a checked sequence
-// name; this definition gives the result's shape.
-const frame::QueryDef& qSequence = abate::queries().add({
-    .name = "qSequence",
-    .sql = "SELECT 0 ID  FROM DUAL",
-    .fields = {{.name = "ID", .type = DataType::Integer}},
-});
-
 // A gender without an age list allows every age.
 const frame::QueryDef& qGeneroPorIdade = abate::queries().add({
     .name = "qGeneroPorIdade",
@@ -373,8 +365,7 @@ frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_a
 
 frame::ResultList TAbate::GetSequence(const std::string& sequence) {
   frame::ResultList result;
-  result.add(qSequence.name,
-             frame::to_table(qSequence, frame::next_sequence_value(connection_.get(), sequence)));
+  result.add("qSequence", frame::sequence_value_table(connection_.get(), sequence, "qSequence"));
   return result;
 }
 

@@ -116,14 +116,6 @@ const frame::QueryDef& tBuscaProdutoPeloCodigo = estoque::queries().add({
            "   AND m.situacao = 'D'",
 });
 
-// The statement GetSequence runs is built per call from a checked sequence
-// name; this definition gives the result's shape.
-const frame::QueryDef& tSequence = estoque::queries().add({
-    .name = "tSequence",
-    .sql = "SELECT 0 ID FROM DUAL",
-    .fields = {{.name = "ID", .type = DataType::Integer}},
-});
-
 }  // namespace
 
 frame::ResultList TEstoque::GetCamarasEstoque() {
@@ -185,8 +177,7 @@ frame::ResultList TEstoque::GetProdutoPeloCodigo(const std::string& codigo_produ
 
 frame::ResultList TEstoque::GetSequence(const std::string& sequence) {
   frame::ResultList result;
-  result.add(tSequence.name,
-             frame::to_table(tSequence, frame::next_sequence_value(connection_.get(), sequence)));
+  result.add("tSequence", frame::sequence_value_table(connection_.get(), sequence, "tSequence"));
   return result;
 }
 
