@@ -5,8 +5,11 @@
 # keep-alive connections in one live session, then in a session per
 # connection as terminals work. Before the HTTP runs, badge_read_bench prints
 # the badge statement as the SQLite driver runs it with its query plan, and
-# its cost alone. Needs a Release build in build-rel configured with
-# -DTARVOS_BENCH=ON (targets tarvos and badge_read_bench), sqlite3 and wrk.
+# its cost alone; the same for the demo traceability label
+# (TAbate.GetZPL_EtiquetaRastreabilidade of the same carcass, template 610),
+# which the HTTP runs then put next to the badge read. Needs a Release build
+# in build-rel configured with -DTARVOS_BENCH=ON (targets tarvos,
+# badge_read_bench and traceability_label_bench), sqlite3 and wrk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-rel}
@@ -31,6 +34,8 @@ echo "carcasses: $(sqlite3 "$WORK/demo.db" 'SELECT COUNT(*) FROM "zenda_pec.regi
 
 echo "== badge statement through the SQLite driver"
 TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/badge_read_bench" --benchmark_min_time=2
+echo "== traceability label statement and merge through the SQLite driver"
+TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/traceability_label_bench" --benchmark_min_time=2
 
 cat > "$WORK/config.ini" <<INI
 [Server]
@@ -53,6 +58,7 @@ session() {
 TODAY=$(curl -s -u DEMO:demo "$BASE/TMarvane/GetDate" | sed -n 's/.*"\([0-9/]*\)".*/\1/p')
 DAY=${TODAY//\//%2F}
 BADGE="$BASE/TAbate/GetCracha/1/$DAY/13${TODAY//\//}"
+LABEL="$BASE/TAbate/GetZPL_EtiquetaRastreabilidade/1/$DAY/0013${TODAY//\//}/610"
 ONE=$(session)
 SESSIONS=$ONE
 for _ in $(seq 2 16); do SESSIONS="$SESSIONS,$(session)"; done
@@ -61,6 +67,7 @@ for s in ${SESSIONS//,/ }; do
   curl -s -o /dev/null -H "Pragma: dssession=$s" "$BADGE"
 done
 curl -s -H "Pragma: dssession=$ONE" "$BADGE" | head -c 100; echo " ..."
+curl -s -H "Pragma: dssession=$ONE" "$LABEL" | head -c 100; echo " ..."
 
 run() {
   echo "== $1"
@@ -72,6 +79,8 @@ run "TMarvane.GetDate, 16 connections, one session" -t2 -c16 -s bench/cheap_get.
   "$BASE/TMarvane/GetDate" < /dev/null
 run "TAbate.GetCracha, 16 connections, one session" -t2 -c16 -s bench/cheap_get.lua \
   "$BADGE" < /dev/null
+run "TAbate.GetZPL_EtiquetaRastreabilidade, 16 connections, one session" -t2 -c16 \
+  -s bench/cheap_get.lua "$LABEL" < /dev/null
 export TARVOS_SESSIONS=$SESSIONS
 run "TMarvane.GetDate, 16 connections, a session each" -t16 -c16 -s bench/session_per_thread.lua \
   "$BASE/TMarvane/GetDate" < /dev/null
