@@ -61,10 +61,10 @@ void print_plan(frame::Query& q, const db::Params& params) {
   db::sqlite::Catalog catalog;
   catalog.schemas = db::sqlite::Catalog::plant_schemas();
   const std::string oracle = q.statement();
-  std::printf("-- %s as the SQLite driver runs it:\n%s\n-- EXPLAIN QUERY PLAN:\n",
-              q.name().c_str(), db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan = fixture().connection->get().query("EXPLAIN QUERY PLAN " + oracle,
-                                                               params);
+  std::printf("-- %s as the SQLite driver runs it:\n%s\n-- EXPLAIN QUERY PLAN:\n", q.name().c_str(),
+              db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
+  const db::ResultSet plan =
+      fixture().connection->get().query("EXPLAIN QUERY PLAN " + oracle, params);
   const int detail = plan.column_index("detail");
   for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
   std::printf("\n");
@@ -82,8 +82,7 @@ void print_plans() {
   print_plan(plans, {{"id_linha_producao", db::Value(1)}});
   for (const char* table : {"zenda_pec.registro_abate", "zenda_pec.registro_entrada_camara",
                             "zenda_pec.historico_abertura_camara_item"}) {
-    const db::ResultSet n =
-        f.connection->get().query(std::string("SELECT COUNT(*) FROM ") + table);
+    const db::ResultSet n = f.connection->get().query(std::string("SELECT COUNT(*) FROM ") + table);
     std::printf("-- rows in %s: %s\n", table, n.rows.at(0).at(0).as_text().c_str());
   }
   std::printf("\n");

@@ -1,5 +1,6 @@
 // TAbate, the slaughter floor: line and lot context, reference data, badge
-// and ear-tag reading, carcass posting.
+// and ear-tag reading, carcass posting, automatic classification intake,
+// chilling-chamber plans with their entries and exits, re-weighing and cold loss.
 #pragma once
 
 #include <nlohmann/json.hpp>
