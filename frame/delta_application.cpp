@@ -60,6 +60,7 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
     std::vector<ChangeApplier> appliers;
     appliers.reserve(plan.size());
     for (const auto& [entry, table] : plan) {
+      if (entry->check) entry->check(*connection, table);
       appliers.emplace_back(*connection, *entry->query);
       appliers.back().validate(table);
     }

@@ -19,6 +19,9 @@ namespace frame {
 struct DeltaEntry {
   std::string name;  // compared exactly with the entry's name
   const QueryDef* query = nullptr;
+  // Checks of the change set alone, run while the list is checked, before
+  // the transaction starts: a change set they refuse stores nothing.
+  std::function<void(db::Connection&, const Table&)> check;
   // Checks that raise an operator message, run before the entry's statements.
   std::function<void(db::Connection&, const Table&, CallContext&)> before;
   // Follow-up updates, run after the entry's statements succeeded.

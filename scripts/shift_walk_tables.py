@@ -10,6 +10,9 @@ document (docs/wire-format.md). Modes:
   value TABLE COLUMN              the column of the table's first row
   edit TABLE NAME COL=VALUE...    a delta list with the table's first row edited
                                   (state Modified), sent under NAME
+  insert TABLE NAME COL=VALUE...  a delta list with one new row (state Inserted) in
+                                  the table's columns, sent under NAME; columns
+                                  not given are null, dates as "yyyymmddThhnnss"
 """
 import base64
 import json
@@ -78,8 +81,34 @@ def main():
         print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
                           "fields": {"FDeltaList": {args[1]: encode(document)}}},
                          ensure_ascii=False))
+    elif mode == "insert":
+        document = table_of(body, args[0])
+        table, _, _ = rows(document)
+        current = {}
+        for assignment in args[2:]:
+            column, value = assignment.split("=", 1)
+            current[column] = number(value)
+        table["Name"] = args[1]
+        table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
+        document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
+                                                                      "RowID": 0}]}
+        print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
+                          "fields": {"FDeltaList": {args[1]: encode(document)}}},
+                         ensure_ascii=False))
     else:
         sys.exit(f"unknown mode {mode}")
+
+
+def number(value):
+    """A whole or decimal number given on the command line, else the text."""
+    try:
+        return int(value)
+    except ValueError:
+        pass
+    try:
+        return float(value) if any(c.isdigit() for c in value) and "T" not in value else value
+    except ValueError:
+        return value
 
 
 if __name__ == "__main__":

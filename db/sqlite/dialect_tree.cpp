@@ -223,10 +223,23 @@ void rewrite_concat(Nodes& v) {
 
 // Oracle divides exactly (7 / 2 = 3.5); SQLite divides two integers as
 // integers. "a / b" becomes "a * 1.0 / b", which keeps the left-to-right
-// order of * and / and makes every quotient a decimal.
+// order of * and / and makes every quotient a decimal. Oracle fails a
+// division by zero (ORA-01476) where SQLite yields NULL, so the divisor goes
+// through ORACLE_DIVISOR, which raises that error for a zero.
 void rewrite_division(Nodes& v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (v[i].group || !v[i].is_symbol("/")) continue;
+    const std::size_t divisor_end = primary_end(v, i + 1);
+    if (divisor_end == npos) unsupported("a divisor that cannot be delimited");
+    Nodes divisor(v.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                  v.begin() + static_cast<std::ptrdiff_t>(divisor_end));
+    divisor.front().tok.space_before = false;
+    Nodes call{leaf(word("ORACLE_DIVISOR")), group_of(std::move(divisor))};
+    call[0].tok.space_before = true;
+    call[1].tok.space_before = false;
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i + 1),
+            v.begin() + static_cast<std::ptrdiff_t>(divisor_end));
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(i + 1), call.begin(), call.end());
     Token times = symbol("*");
     times.space_before = true;
     Token one;
@@ -234,7 +247,7 @@ void rewrite_division(Nodes& v) {
     one.text = "1.0";
     one.space_before = true;
     v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), {leaf(times), leaf(one)});
-    i += 2;
+    i += 4;
   }
 }
 

@@ -69,6 +69,15 @@ TEST_F(OracleDialectTest, GivesOraclesRows) {
        "SELECT 'Cx ' || caixa || '-' || id FROM zenda_pcp.lote ORDER BY id",
        {{"Cx A-1"}, {"Cx B-2"}, {"Cx -3"}}},
       {"division-is-exact", "SELECT 7 / 2, 2 * 7 / 4, 12 / 4 / 2 FROM DUAL", {{3.5, 3.5, 1.5}}},
+      {"division-divisor-forms",
+       "SELECT 9 / -2, 9 / (1 + 2) * 2, l.peso / l.pallet * 100, 8 / ABS(-4) FROM zenda_pcp.lote l "
+       "WHERE l.id = 3",
+       {{-4.5, 6.0, 2.0, 2.0}}},
+      {"division-by-null", "SELECT 1 / peso FROM zenda_pcp.lote WHERE id = 2", {{null}}},
+      {"division-by-zero-not-reached",
+       "SELECT CASE WHEN peso = 2 THEN NULL ELSE 1 / (peso - 2) END FROM zenda_pcp.lote WHERE "
+       "id = 3",
+       {{null}}},
       {"concat-only-nulls", "SELECT NULL || '' X FROM DUAL", {{null}}},
       {"concat-precedence-add", "SELECT 1 + 2 || 3 FROM DUAL", {{"33"}}},
       {"concat-precedence-mul", "SELECT 'a' || 2 * 3 FROM DUAL", {{"a6"}}},
@@ -154,6 +163,24 @@ TEST_F(OracleDialectTest, GivesOraclesRows) {
       }
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+TEST_F(OracleDialectTest, DivisionByZeroFailsAsOracleDoes) {
+  const char* statements[] = {
+      "SELECT 1 / 0 FROM DUAL",
+      "SELECT peso / (pallet - 100) FROM zenda_pcp.lote WHERE id = 1",
+      "SELECT ROUND((10 - peso) / (peso - 2) * 100, 2) FROM zenda_pcp.lote WHERE id = 3",
+      "SELECT 5 / '0' FROM DUAL",
+  };
+  for (const char* sql : statements) {
+    try {
+      conn->query(sql);
+      ADD_FAILURE() << "divided by zero: " << sql;
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("ORA-01476: divisor is equal to zero", 0), 0u)
+          << sql << ": " << e.what();
     }
   }
 }

@@ -355,6 +355,15 @@ Value fn_sqrt(const Args& a) {
 Value fn_mod(const Args& a) {
   return a.any_null() ? Value() : mod(a.number(0), a.number(1));
 }
+// The divisor of a rewritten "a / b": Oracle refuses to divide by zero.
+Value fn_divisor(const Args& a) {
+  if (a.null(0)) return Value();
+  const Value& v = a[0];
+  if (v.is_number() || v.is_text()) {
+    if (a.real(0) == 0) ora_error(1476, "divisor is equal to zero");
+  }
+  return v;
+}
 Value fn_power(const Args& a) {
   return a.any_null() ? Value() : power_number(a.number(0), a.number(1));
 }
@@ -400,6 +409,7 @@ constexpr Function kFunctions[] = {
     {"SQRT", 1, 1, fn_sqrt},
     {"MOD", 2, 2, fn_mod},
     {"POWER", 2, 2, fn_power},
+    {"ORACLE_DIVISOR", 1, 1, fn_divisor},
 };
 
 void call(sqlite3_context* ctx, int argc, sqlite3_value** argv) {

@@ -139,7 +139,7 @@ TEST_F(ExtensionModule, BodiesBeyondTheBlockAreReadAndFailuresKeepTheirStatusLin
   EXPECT_GT(e.read_calls, 2u);
   EXPECT_EQ(e.status(), 500) << e.written;
   const std::string message = json::parse(e.written)["error"];
-  EXPECT_EQ(message, "ApplyChanges: tPlanoCamara ainda não disponível neste servidor");
+  EXPECT_EQ(message, "Field 'ID_PLANO_CAMARA' is not a field of qPlanoCamara");
   EXPECT_EQ(e.reason(), web::reason_phrase(message));
   EXPECT_EQ(e.header("Content-Type"), "application/json;charset=UTF-8");
 

@@ -21,11 +21,11 @@ INSERT INTO zenda_pec.tipificacao_gado (ID_TIPIFICACAO_GADO, DESCRICAO, DESCONTO
 INSERT INTO zenda_pec.tipificacao_carcaca (ID_TIPIFICACAO_CARCACA, DESCRICAO, ATIVO) VALUES (1, 'Convexa', 1);
 INSERT INTO zenda_pec.tipificacao_carcaca (ID_TIPIFICACAO_CARCACA, DESCRICAO, ATIVO) VALUES (2, 'Subconvexa', 1);
 INSERT INTO zenda_pec.tipificacao_carcaca (ID_TIPIFICACAO_CARCACA, DESCRICAO, ATIVO) VALUES (3, 'Retilínea', 1);
-INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (1, '1 - Ausente');
-INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (2, '2 - Escassa');
-INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (3, '3 - Mediana');
-INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (4, '4 - Uniforme');
-INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO) VALUES (5, '5 - Excessiva');
+INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO) VALUES (1, '1 - Ausente', 1);
+INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO) VALUES (2, '2 - Escassa', 2);
+INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO) VALUES (3, '3 - Mediana', 3);
+INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO) VALUES (4, '4 - Uniforme', 4);
+INSERT INTO zenda_pec.qualidade_carcaca (ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO) VALUES (5, '5 - Excessiva', 5);
 INSERT INTO zenda_pec.tipo_ocorrencia (ID_TIPO_OCORRENCIA, DESCRICAO) VALUES (1, 'Lesão');
 INSERT INTO zenda_pec.tipo_ocorrencia (ID_TIPO_OCORRENCIA, DESCRICAO) VALUES (2, 'Contaminação');
 INSERT INTO zenda_pec.ocorrencia_qualidade (ID_OCORRENCIA_QUALIDADE, CODIGO, DESCRICAO, ID_TIPO_OCORRENCIA, ATIVO) VALUES (1, 'HEM', 'Hematoma', 1, 1);

@@ -8,6 +8,7 @@
 #include "frame/delta_application.h"
 #include "frame/error.h"
 #include "frame/regional.h"
+#include "services/slaughter/abate_entries.h"
 #include "services/slaughter/t_abate.h"
 #include "services/slaughter/t_abate_queries.h"
 
@@ -151,8 +152,6 @@ const frame::QueryDef& qRegistroAbteOcorrencia = abate::queries().add({
                {.name = "BANDA", .type = DataType::Text, .size = 2, .in_update = true}},
     .update_table = "ZENDA_PEC.REGISTRO_ABATE_OCORRENCIA",
 });
-
-const char* const kEntryNotAvailable = "ApplyChanges: %s ainda não disponível neste servidor";
 
 // The values of the change set's first row that has them.
 class FirstRow {
@@ -396,13 +395,6 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
   CarcassChecks checks(connection_, *this);
   std::optional<db::Value> previous_age;
 
-  auto refused = [](const char* name) {
-    frame::DeltaEntry e{.name = name, .query = &abate::qRegistroAbate};
-    std::string message = kEntryNotAvailable;
-    message.replace(message.find("%s"), 2, name);
-    e.refused_message = message;
-    return e;
-  };
   frame::DeltaEntry registro{
       .name = "tRegistroAbate",
       .query = &abate::qRegistroAbate,
@@ -429,16 +421,12 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
             }
           },
   };
-  const std::vector<frame::DeltaEntry> accepted = {
-      refused("tPlanoCamara"),
-      refused("tEntradaCamara"),
-      refused("tSaidaCamara"),
-      registro,
-      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia", .query = &qRegistroAbteOcorrencia},
-      refused("tQuebraPesoAbate"),
-      refused("tQuebraPesoEtiqueta"),
-      refused("tQuebraFrioAbate"),
-  };
+  // Chamber change sets first, weighings last, as the terminals expect.
+  std::vector<frame::DeltaEntry> accepted = abate::chamber_entries();
+  accepted.push_back(registro);
+  accepted.push_back(
+      frame::DeltaEntry{.name = "tRegistroAbateOcorrencia", .query = &qRegistroAbteOcorrencia});
+  for (auto& entry : abate::weighing_entries()) accepted.push_back(std::move(entry));
   frame::apply_delta_list(connection_, delta_list.argument, accepted,
                           frame::DeltaPolicy{.unknown_entry_message = "", .raise_again = true},
                           call);

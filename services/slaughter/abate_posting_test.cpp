@@ -191,15 +191,17 @@ TEST_F(AbatePosting, AnomalyRecordedByHand) {
 }
 
 TEST_F(AbatePosting, DeltaListFrame) {
-  // Entries this server cannot store yet are refused before anything is written.
-  frame::Table plano;
-  plano.name = "tPlanoCamara";
-  plano.fields = {frame::Field{.name = "ID_PLANO_CAMARA", .type = db::DataType::Integer}};
+  // A change set the server refuses stops the list before anything is written.
+  frame::Table frio;
+  frio.name = "tQuebraFrioAbate";
+  frio.fields = {frame::Field{.name = "PESO_ABATE", .type = db::DataType::Decimal}};
+  frio.rows.push_back({frame::RowState::Modified, {db::Value(100.5)}, {db::Value(101.0)}});
+  frio.changes = {0};
   const auto refused =
       apply({{"tRegistroAbate", edited("1", 1, {{"NUMERO_BRINCO", db::Value("999")}})},
-             {"tPlanoCamara", plano}},
+             {"tQuebraFrioAbate", frio}},
             500);
-  EXPECT_EQ(refused["error"], "ApplyChanges: tPlanoCamara ainda não disponível neste servidor");
+  EXPECT_EQ(refused["error"], "ApplyChanges: tQuebraFrioAbate não aceita alterações");
   EXPECT_EQ(stored(1, "NUMERO_BRINCO"), "105350000001001");
 
   // Names are compared exactly; other names are ignored.

@@ -1,6 +1,8 @@
 // TAbate's construction and its table of server methods.
 #include "services/slaughter/t_abate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frame/method_row.h"
 #include "services/slaughter/t_abate_queries.h"
 
@@ -50,6 +52,22 @@ frame::ServerClass TAbate::server_class() {
               frame::method<&M::GetZPL_EtiquetaRastreabilidade>(
                   "GetZPL_EtiquetaRastreabilidade",
                   {"EmpresaID", "DataAbate", "CodBar", "IdLayoutZPL"}),
+              frame::method<&M::updateClassificacaoAutomatica>("updateClassificacaoAutomatica",
+                                                               {"jObject"}),
+              frame::method<&M::GetPlanoCamaras>("GetPlanoCamaras",
+                                                 {"LinhaProducaoID", "SituacaoID"}),
+              frame::method<&M::GetPlanoCamarasEndereco>("GetPlanoCamarasEndereco",
+                                                         {"idHistoricoaberturaCamara"}),
+              frame::method<&M::GetEntradasCamara>("GetEntradasCamara", {"PlanoCamaraID"}),
+              frame::method<&M::GetSaidasCamara>("GetSaidasCamara", {"PlanoCamaraID"}),
+              frame::method<&M::GetEtiquetaAbate>("GetEtiquetaAbate", {"CodBar"}),
+              frame::method<&M::GetQuebraPesoAbate>("GetQuebraPesoAbate",
+                                                    {"IdRegistroAbate", "Banda"}),
+              frame::method<&M::GetQuebraFrioAbate>("GetQuebraFrioAbate",
+                                                    {"IdRegistroAbate", "Banda"}),
+              frame::method<&M::GetQuebraPesoEtiqueta>("GetQuebraPesoEtiqueta", {"Etiqueta"}),
+              frame::method<&M::GetQuebraFrioPesagens>("GetQuebraFrioPesagens",
+                                                       {"LinhaProducaoID", "DataAbate"}),
               frame::method<&M::ApplyChanges>("ApplyChanges", {"ADeltaList"}),
               frame::method<&M::setHistoricoAnomalia>(
                   "setHistoricoAnomalia",

@@ -1,7 +1,11 @@
 // TAbate, the slaughter floor: line and lot context, reference data, badge
-// and ear-tag reading, carcass posting.
+// and ear-tag reading, carcass posting, automatic classification intake,
+// chilling-chamber plans with their entries and exits, re-weighing and cold loss.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
 #include <string>
 
 #include "frame/module_connection.h"
@@ -49,6 +53,25 @@ class TAbate : public frame::ServiceModule {
                                                    const std::string& cod_bar,
                                                    const std::string& id_layout_zpl);
 
+  // Automatic classification intake (abate_classificacao_automatica.cpp).
+  nlohmann::ordered_json updateClassificacaoAutomatica(const nlohmann::ordered_json& classificacao,
+                                                       frame::CallContext& call);
+
+  // Chamber plans, entries, exits and quarter labels (abate_camaras.cpp).
+  frame::ResultList GetPlanoCamaras(double linha_producao_id, const std::string& situacao);
+  frame::ResultList GetPlanoCamarasEndereco(const std::string& id_plano);
+  frame::ResultList GetEntradasCamara(const std::string& plano_camara_id);
+  frame::ResultList GetSaidasCamara(const std::string& plano_camara_id);
+  frame::ResultList GetEtiquetaAbate(const std::string& cod_bar);
+
+  // Re-weighings and cold loss (abate_quebra.cpp).
+  frame::ResultList GetQuebraPesoAbate(const std::string& id_registro_abate,
+                                       const std::string& banda);
+  frame::ResultList GetQuebraFrioAbate(const std::string& id_registro_abate,
+                                       const std::string& banda);
+  frame::ResultList GetQuebraPesoEtiqueta(const std::string& etiqueta);
+  frame::ResultList GetQuebraFrioPesagens(double linha_producao_id, const std::string& data_abate);
+
   // Delta lists of the slaughter terminals (abate_posting.cpp).
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call);
   void setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
@@ -65,6 +88,15 @@ class TAbate : public frame::ServiceModule {
   // The half a traceability label is for: "AB", or the letter on the badge.
   std::string half_of_badge(double empresa_id, const std::string& cod_bar);
   db::DateTime regional_date(const std::string& text) const;
+  // One result of the classification device, as read from its JSON.
+  struct AutoClassification {
+    std::int64_t company = 0;  // 0: any company
+    db::DateTime day;
+    std::int64_t sequence = 0;
+    std::string half;
+    std::int64_t code = 0;
+  };
+  void classify_automatically(const AutoClassification& classification);
   // Identifiers arrive as Double; whole ones bind as integers.
   static db::Value number(double value);
 

@@ -1,0 +1,14 @@
+-- Re-weighings of carcass halves after chilling (cold loss), one row per
+-- weighing; USUARIO is the database user who weighed.
+CREATE TABLE zenda_pcp.quebra_peso_abate (
+  ID_QUEBRA_PESO_ABATE NUMBER(38) NOT NULL,
+  ID_LINHA_PRODUCAO NUMBER(38),
+  DATA_ABATE DATE,
+  ID_REGISTRO_ABATE NUMBER(38),
+  BANDA NUMBER(1),
+  PESO NUMBER(12,3),
+  TARA NUMBER(12,3),
+  USUARIO VARCHAR2(30),
+  DATA_PESAGEM DATE,
+  ETIQUETA_LIDA VARCHAR2(40),
+  CONSTRAINT PK_QUEBRA_PESO_ABATE PRIMARY KEY (ID_QUEBRA_PESO_ABATE));

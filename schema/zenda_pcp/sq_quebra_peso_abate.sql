@@ -1,0 +1,1 @@
+CREATE SEQUENCE zenda_pcp.sq_quebra_peso_abate;

@@ -1,0 +1,1 @@
+CREATE SEQUENCE zenda_pec.sq_hist_abertura_camara_item;

@@ -1,0 +1,1 @@
+CREATE SEQUENCE zenda_pec.sq_historico_abertura_camara;

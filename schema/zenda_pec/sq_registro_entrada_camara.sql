@@ -1,0 +1,1 @@
+CREATE SEQUENCE zenda_pec.sq_registro_entrada_camara;
