@@ -1,0 +1,9 @@
+-- Openings of the chilling chambers: closing and opening times and whether
+-- the load matured.
+CREATE TABLE zenda_pec.historico_abertura_camara (
+  ID_HISTORICO_ABERTURA_CAMARA NUMBER(38) NOT NULL,
+  ID_CAMARA NUMBER(38),
+  DATA_FECHAMENTO_CAMARA DATE,
+  DATA_ABERTURA_CAMARA DATE,
+  MATURACAO NUMBER(1),
+  CONSTRAINT PK_HISTORICO_ABERTURA_CAMARA PRIMARY KEY (ID_HISTORICO_ABERTURA_CAMARA));
