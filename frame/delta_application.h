@@ -26,6 +26,9 @@ struct DeltaEntry {
   std::function<void(db::Connection&, const Table&, CallContext&)> before;
   // Follow-up updates, run after the entry's statements succeeded.
   std::function<void(db::Connection&, const Table&, CallContext&)> after;
+  // Set: the change set is not written through `query`; this runs instead,
+  // inside the list's transaction, with the decoded rows.
+  std::function<void(db::Connection&, const Table&, CallContext&)> instead;
   // Not empty: the name is known but this server cannot store the entry yet;
   // a list holding it fails with this message before anything is written.
   std::string refused_message;

@@ -106,7 +106,15 @@ std::vector<Token> rewrite_words(const std::vector<Token>& in, const Catalog& ca
       } else if (t.text == "MINUS") {
         r = word("EXCEPT");
       } else if (t.text == "FOR" && i + 1 < in.size() && in[i + 1].is("UPDATE")) {
-        unsupported("SELECT ... FOR UPDATE");
+        // Row locks: a transaction here already holds the database's write
+        // lock from its start (BEGIN IMMEDIATE), so the rows it reads stay
+        // its own until it ends. Only the plain form and NOWAIT are taken.
+        ++i;
+        if (i + 1 < in.size() && in[i + 1].is("NOWAIT")) ++i;
+        if (i + 1 < in.size() &&
+            (in[i + 1].is("OF") || in[i + 1].is("WAIT") || in[i + 1].is("SKIP")))
+          unsupported("this form of SELECT ... FOR UPDATE");
+        continue;
       }
     }
     r.space_before = t.space_before;

@@ -63,6 +63,9 @@ TEST_F(OracleDialectTest, GivesOraclesRows) {
        "SELECT ZENDA_PCP.LOTE.ID FROM Zenda_Pcp.Lote WHERE zenda_pcp.lote.id = 1",
        {{1}}},
       {"alias-columns", "select l.caixa from zenda_pcp.lote l where l.id = 2", {{"B"}}},
+      {"for-update-reads-the-rows",
+       "select l.caixa from zenda_pcp.lote l where l.id = 2 for update nowait",
+       {{"B"}}},
       {"empty-literal-is-null", "SELECT COUNT(*) FROM zenda_pcp.lote WHERE caixa = ''", {{0}}},
       {"empty-literal-nvl", "SELECT NVL('', 'vazio') FROM DUAL", {{"vazio"}}},
       {"concat-null-as-empty",
@@ -195,7 +198,7 @@ TEST_F(OracleDialectTest, SysdateIsTheLocalClockInWholeSeconds) {
 TEST_F(OracleDialectTest, RefusesWhatItCannotRunFaithfully) {
   const char* statements[] = {
       "MERGE INTO zenda_pcp.pal p USING dual ON (1 = 1) WHEN MATCHED THEN UPDATE SET tipo = 'X'",
-      "SELECT id FROM zenda_pcp.lote FOR UPDATE",
+      "SELECT id FROM zenda_pcp.lote FOR UPDATE SKIP LOCKED",
       "SELECT id FROM zenda_pcp.lote CONNECT BY PRIOR id = pallet",
       "DECLARE x NUMBER; BEGIN NULL; END;",
       "SELECT LISTAGG(caixa, ',') FROM zenda_pcp.lote",

@@ -1,0 +1,15 @@
+-- Separation lots of pre-weighing: the pre-labels of one product and production
+-- date until the lot weight limit or the allowed pause is reached.
+CREATE TABLE zenda_pcp.lote_separacao (
+  ID_LOTE_SEPARACAO NUMBER(38) NOT NULL,
+  CODIGO_EMPRESA NUMBER(38),
+  DATA_LOTE DATE,
+  SEQUENCIAL_PRODUTO NUMBER(38),
+  SEQUENCIA_LOTE NUMBER(10),
+  PESO_LIMITE_LOTE NUMBER(12,3),
+  DATA_ALTERACAO_PESO DATE,
+  USUARIO_ALTERACAO_PESO VARCHAR2(30),
+  PESO_PRODUZIDO NUMBER(12,3),
+  TOTAL_AMOSTRAS NUMBER(10),
+  SITUACAO VARCHAR2(1),
+  CONSTRAINT PK_LOTE_SEPARACAO PRIMARY KEY (ID_LOTE_SEPARACAO));

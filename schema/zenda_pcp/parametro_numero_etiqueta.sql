@@ -1,0 +1,5 @@
+-- Box number parameters of each company.
+CREATE TABLE zenda_pcp.parametro_numero_etiqueta (
+  CODIGO_EMPRESA NUMBER(38) NOT NULL,
+  IMPRIME_EMPRESA NUMBER(1),
+  CONSTRAINT PK_PARAMETRO_NUMERO_ETIQUETA PRIMARY KEY (CODIGO_EMPRESA));

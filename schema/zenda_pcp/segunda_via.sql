@@ -1,0 +1,10 @@
+-- Second copies of box labels. Several copies of one box are kept: a copy is
+-- told apart by its time, station and operator.
+CREATE TABLE zenda_pcp.segunda_via (
+  ID_LOTE_ENTRADA NUMBER(38) NOT NULL,
+  ID_MOTIVO_SEGUNDA_VIA NUMBER(38),
+  DATA_EMISSAO DATE NOT NULL,
+  USUARIO_EMISSAO VARCHAR2(30) NOT NULL,
+  ID_LOTE_SEGUNDA_VIA NUMBER(38),
+  ESTACAO VARCHAR2(60) NOT NULL,
+  CONSTRAINT PK_SEGUNDA_VIA PRIMARY KEY (ID_LOTE_ENTRADA, DATA_EMISSAO, ESTACAO, USUARIO_EMISSAO));

@@ -1,0 +1,2 @@
+-- Pre-label ids.
+CREATE SEQUENCE zenda_pcp.sq_pre_etiqueta START WITH 1;

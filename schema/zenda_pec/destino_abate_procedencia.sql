@@ -1,0 +1,9 @@
+-- Origin destinations a market destination accepts, with the Chile
+-- classifications it allows (separated by ";").
+CREATE TABLE zenda_pec.destino_abate_procedencia (
+  ID_DESTINO_ABATE NUMBER(38) NOT NULL,
+  ID_DESTINO_PROCEDENCIA NUMBER(38) NOT NULL,
+  PERMITIR NUMBER(1),
+  EXIGE_CLASSIFICACAO_CHILE NUMBER(1),
+  CLASSIFICACOES_PERMITIDAS VARCHAR2(400),
+  CONSTRAINT PK_DESTINO_ABATE_PROCEDENCIA PRIMARY KEY (ID_DESTINO_ABATE, ID_DESTINO_PROCEDENCIA));
