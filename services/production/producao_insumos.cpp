@@ -128,10 +128,6 @@ std::int64_t inteiro_ou_zero(const std::string& text) {
   }
 }
 
-double num(const db::Value& v) {
-  return v.is_null() ? 0.0 : v.as_double();
-}
-
 }  // namespace
 
 const frame::QueryDef& producao::tInsumoRastreadoRegistrado = producao::queries().add({
@@ -245,10 +241,10 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
     const frame::Row& row = changes.rows.at(r);
     if (row.state != frame::RowState::Inserted) continue;
     const db::Value item = field(row, "ID_ITEM_TABELA_PCP_INSUMOS");
-    if (num(item) <= 0) continue;
+    if (producao::valor_ou_zero(item) <= 0) continue;
     const db::Value recepcao = field(row, "ID_RECEPCAO_PRODUTO");
     const db::Value codigo = field(row, "CODIGO_PRODUTO_LOTE");
-    const double quantidade = num(field(row, "QUANTIDADE"));
+    const double quantidade = producao::valor_ou_zero(field(row, "QUANTIDADE"));
 
     db.query(kTravaRecepcao, {{"ID_RECEPCAO_PRODUTO", recepcao}});
     frame::Query& livres = query(tEtiquetasLoteInsumoRastreado);
@@ -258,7 +254,7 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
                      codigo.is_null() ? db::Value() : db::Value(codigo.as_text()));
     livres.open();
     if (livres.empty()) throw frame::Error("Atenção. Lote não localizado ou já consumido!");
-    const double qtde_lote = num(livres.value("QTDE_LOTE"));
+    const double qtde_lote = producao::valor_ou_zero(livres.value("QTDE_LOTE"));
     if (qtde_lote < quantidade)
       throw frame::Error(
           "Operação não permitida. A Quantidade (Un) não poderá ser maior que a Quantidade Un do "
@@ -270,7 +266,8 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
     double restante = quantidade;
     for (const auto& etiqueta : t.rows) {
       if (restante <= 0) break;
-      const double da_etiqueta = num(etiqueta.current[static_cast<std::size_t>(i_qtde)]);
+      const double da_etiqueta =
+          producao::valor_ou_zero(etiqueta.current[static_cast<std::size_t>(i_qtde)]);
       const double usada = da_etiqueta > restante ? restante : da_etiqueta;
       db.execute(
           "INSERT INTO zenda_pcp.entrada_insumos_rastreados (ID_ENTRADA_INSUMOS_RASTREADOS,\n"

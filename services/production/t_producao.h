@@ -108,6 +108,8 @@ frame::Query& abre_pre_etiquetas(frame::ServiceModule& module, db::Value pre_eti
 std::int64_t inteiro(const std::string& text);
 // Identifiers that arrive as Double bind as integers when they are whole.
 db::Value numero(double value);
+// A value read from the database as a number; null counts as zero.
+double valor_ou_zero(const db::Value& value);
 }  // namespace producao
 
 }  // namespace services
