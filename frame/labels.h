@@ -84,6 +84,7 @@ class LabelQuery {
   // The value of a parameter, when the statement declares it; true if so.
   bool bind_if_present(std::string_view name, db::Value value);
   // The value of the statement's first parameter; fails when it has none.
+  // A null value declares it without a value (a parameter typed but not set).
   void bind_first(db::Value value);
   // Every parameter not bound yet is declared as text without a value (null).
   void declare_all_as_text();

@@ -3,7 +3,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <stdexcept>
 
 namespace frame {
@@ -26,15 +28,27 @@ void relay_print_job(const std::string& host, const std::string& port,
   client.set_follow_location(false);
   client.set_connection_timeout(10, 0);
   client.set_read_timeout(60, 0);
-  const httplib::Headers headers{{"Accept-Charset", "UTF-8"}};
-  auto result =
-      client.Post("/datasnap/rest/TPrintServer/DoPrint", headers, json_text, "application/json");
+  httplib::Request request;
+  request.method = "POST";
+  request.path = "/datasnap/rest/TPrintServer/DoPrint";
+  request.headers = {{"Accept-Charset", "UTF-8"}, {"Content-Type", "application/json"}};
+  request.body = json_text;
+  // Only the start of the answer is kept: a print server cannot make the
+  // relay hold an answer of any size.
+  std::string answer;
+  request.content_receiver = [&answer](const char* data, std::size_t length, std::uint64_t,
+                                       std::uint64_t) {
+    if (answer.size() < kMaxAnswerText)
+      answer.append(data, std::min(length, kMaxAnswerText - answer.size()));
+    return true;
+  };
+  auto result = client.send(request);
   if (!result) throw std::runtime_error(httplib::to_string(result.error()));
   // An error status means the job was not printed: the terminal must hear it
   // as it hears a failed send, not as success.
   if (result->status < 200 || result->status > 299) {
     std::string text = std::to_string(result->status);
-    if (!result->body.empty()) text += " " + result->body.substr(0, kMaxAnswerText);
+    if (!answer.empty()) text += " " + answer;
     throw std::runtime_error(text);
   }
 }

@@ -118,13 +118,14 @@ TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsAFailureByHand) {
   httplib::Server print_server;
   std::string received_path, received_body, received_type;
   std::atomic<int> answer_status = 500;
+  // A long answer: the relay passes on its start only.
+  const std::string refusal = "Impressora Zebra_Abate offline" + std::string(1 << 20, '.');
   print_server.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
     received_path = req.path;
     received_body = req.body;
     received_type = req.get_header_value("Content-Type");
     res.status = answer_status.load();
-    if (answer_status.load() != 200)
-      res.set_content("Impressora Zebra_Abate offline", "text/plain");
+    if (answer_status.load() != 200) res.set_content(refusal, "text/plain");
   });
   const int port = print_server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { print_server.listen_after_bind(); });
@@ -150,7 +151,7 @@ TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsAFailureByHand) {
 
   // The print server refuses the job: not printed, so not reported as done.
   auto r = client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
-  expect_failure(r, "500 Impressora Zebra_Abate offline");
+  expect_failure(r, "500 " + refusal.substr(0, 4000));
   EXPECT_EQ(received_path, "/datasnap/rest/TPrintServer/DoPrint");
   EXPECT_EQ(json::parse(received_body), json::parse(job));
   EXPECT_EQ(received_type, "application/json");
