@@ -23,9 +23,10 @@ frame::FieldDef key(const char* name) {
 }
 
 // Live boxes: not shipped, not cancelled, not loaded on an order.
-#define ESTOQUE_CAIXA_VIVA(l)                                                                    \
-  "NVL(" l ".expedido, 0) = 0 AND NVL(" l ".cancelado, 0) = 0 AND " l ".id_item_pedido_lote IS " \
-                                                                      "NULL"
+#define ESTOQUE_CAIXA_VIVA(l)                                         \
+  "NVL(" l ".expedido, 0) = 0 AND NVL(" l ".cancelado, 0) = 0 AND " l \
+  ".id_item_pedido_lote IS "                                          \
+  "NULL"
 
 }  // namespace
 
