@@ -152,22 +152,4 @@ std::string crlf_line_breaks(std::string_view text) {
   return out;
 }
 
-Table label_result_table(std::vector<std::string> labels) {
-  Table table;
-  table.name = "tResultZPL";
-  Field field;
-  field.name = "TEXTO_ZPL";
-  field.type = db::DataType::Text;
-  field.base = false;
-  // Bytes, not characters: a UTF-8 label never has more characters than
-  // bytes, so the size holds whether a reader counts one or the other.
-  std::size_t longest = 4000;
-  for (const std::string& label : labels) longest = std::max(longest, label.size());
-  field.size = static_cast<int>(std::min<std::size_t>(longest, kMaxLabelBytes));
-  table.fields.push_back(std::move(field));
-  table.rows.reserve(labels.size());
-  for (std::string& label : labels) table.add_row({db::Value(std::move(label))});
-  return table;
-}
-
 }  // namespace frame

@@ -1,6 +1,6 @@
 // Merging a label template's body with the rows of its data query: the text
-// the plant's label printers receive, and the "tResultZPL" table that carries
-// it to the terminals.
+// the plant's label printers receive. Operations reach it through
+// frame/labels.h.
 #pragma once
 
 #include <cstddef>
@@ -8,23 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/labels.h"
 #include "frame/settings.h"
 #include "frame/table.h"
 
 namespace frame {
-
-// Which rows of the data query become labels.
-enum class LabelRows {
-  EachRow,           // one label per row, in the query's order
-  FirstRow,          // one label from the first row; without rows the
-                     // placeholders of the query's columns are emptied
-  FirstRowRepeated,  // the first row merged once, one copy per row
-};
-
-enum class LineBreaks {
-  AsWritten,
-  CrLf,  // a lone LF becomes CR LF; a CR LF already there stays one
-};
 
 // A merged label above this size fails the merge: values that carry further
 // placeholders could otherwise multiply a label without end. Labels with
@@ -46,10 +34,5 @@ std::vector<std::string> merge_labels(std::string_view body, const Table& data, 
                                       LineBreaks breaks = LineBreaks::AsWritten);
 
 std::string crlf_line_breaks(std::string_view text);
-
-// The result table "tResultZPL": one text column TEXTO_ZPL, one row per
-// label. Labels travel whole in UTF-8; the declared size covers the longest
-// one so that readers checking it accept the text.
-Table label_result_table(std::vector<std::string> labels);
 
 }  // namespace frame

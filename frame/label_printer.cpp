@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "frame/cp1252.h"
 #include "frame/error.h"
 
 namespace frame {
 namespace {
 
-constexpr const char* kOpenFailed = "Problemas ao abrir a porta da impressora !";
-constexpr const char* kWriteFailed = "Problemas ao enviar dados para a impressora !";
-constexpr const char* kCloseFailed = "Problemas ao fechar a conexão com a impressora !";
+constexpr const char* kOpenFailed = LabelPrinter::kOpenFailed;
+constexpr const char* kWriteFailed = LabelPrinter::kWriteFailed;
+constexpr const char* kCloseFailed = LabelPrinter::kCloseFailed;
 
 // Terminals ended each label with the line break of the original Windows
 // server; the label printers expect the same bytes from us.
@@ -72,7 +73,8 @@ Connection connect(const std::string& server) {
 
 }  // namespace
 
-LabelPrinter::LabelPrinter(std::string server) : server_(std::move(server)) {}
+LabelPrinter::LabelPrinter(std::string server, LabelEncoding encoding)
+    : server_(std::move(server)), encoding_(encoding) {}
 
 std::vector<std::string> LabelPrinter::printers() const {
   Connection http = connect(server_);
@@ -98,7 +100,10 @@ void LabelPrinter::print(std::string_view printer_name, std::string_view text) c
   auto write = [&](std::string_view bytes) {
     return cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   };
-  if (!write(text) || !write(kLineBreak)) {
+  const std::string cp1252 =
+      encoding_ == LabelEncoding::Cp1252 ? utf8_to_cp1252(text) : std::string();
+  if (!write(encoding_ == LabelEncoding::Cp1252 ? std::string_view(cp1252) : text) ||
+      !write(kLineBreak)) {
     // The document is incomplete: finish the request so the connection is
     // usable, then drop the job rather than print half a label.
     cupsFinishDocument(http.get(), dest->name);

@@ -49,7 +49,7 @@ TEST_F(LabelPrinterTest, ListsTheServersQueues) {
 }
 
 TEST_F(LabelPrinterTest, RoutesByExactNameAndFallsBackToTheDefault) {
-  frame::LabelPrinter printer(daemon_->socket_path());
+  frame::LabelPrinter printer(daemon_->socket_path(), frame::LabelEncoding::Utf8);
   // Accents in UTF-8 and ZPL control characters must pass untouched.
   const std::string label = "^XA^FO50,50^FDCarcaça nº 12 - Açougue^FS^XZ";
 

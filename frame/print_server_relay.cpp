@@ -8,6 +8,11 @@
 
 namespace frame {
 
+namespace {
+// Of an error answer, the part passed on to the terminal.
+constexpr std::size_t kMaxAnswerText = 4000;
+}  // namespace
+
 void relay_print_job(const std::string& host, const std::string& port,
                      const std::string& json_text) {
   int port_number = 0;
@@ -25,6 +30,13 @@ void relay_print_job(const std::string& host, const std::string& port,
   auto result =
       client.Post("/datasnap/rest/TPrintServer/DoPrint", headers, json_text, "application/json");
   if (!result) throw std::runtime_error(httplib::to_string(result.error()));
+  // An error status means the job was not printed: the terminal must hear it
+  // as it hears a failed send, not as success.
+  if (result->status < 200 || result->status > 299) {
+    std::string text = std::to_string(result->status);
+    if (!result->body.empty()) text += " " + result->body.substr(0, kMaxAnswerText);
+    throw std::runtime_error(text);
+  }
 }
 
 }  // namespace frame

@@ -7,9 +7,10 @@
 namespace frame {
 
 // POSTs json_text to http://host:port/datasnap/rest/TPrintServer/DoPrint and
-// waits for the answer; the print server's status and body are not read (an
-// answer of any status counts as delivered). Throws std::runtime_error with
-// the client's message when nothing could be sent or received.
+// waits for the answer. Throws std::runtime_error with the client's message
+// when nothing could be sent or received, and with the status and the
+// answer's text (its first 4000 bytes) when the print server answers other
+// than 2xx.
 void relay_print_job(const std::string& host, const std::string& port,
                      const std::string& json_text);
 

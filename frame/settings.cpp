@@ -1,6 +1,7 @@
 // Loading the server-wide settings from config.ini.
 #include "frame/settings.h"
 
+#include "db/ascii_case.h"
 #include "frame/ini_file.h"
 
 namespace frame {
@@ -29,6 +30,8 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   const int idle = ini.get_int("Server", "ConnectionIdleSeconds", -1);
   if (idle >= 0) s.sessions.connection_idle_seconds = idle;
   s.cups_server = ini.get("Printing", "CupsServer");
+  const std::string encoding = db::upper(ini.get("Printing", "LabelEncoding"));
+  if (encoding == "UTF-8" || encoding == "UTF8") s.label_encoding = LabelEncoding::Utf8;
   s.config_file = ini.path();
   s.log_file = ini.get("Server", "LogFile");
   if (!s.log_file.empty() && s.log_file.front() != '/' && !base_dir.empty())

@@ -39,6 +39,11 @@ struct SessionSettings {
   int connection_idle_seconds = 300;  // "ConnectionIdleSeconds"; 0: never closed
 };
 
+// The bytes a label reaches its printer in: code page 1252, which the plant's
+// printers and templates were proven with, or UTF-8 for templates that select
+// it (^CI28).
+enum class LabelEncoding { Cp1252, Utf8 };
+
 struct ServerSettings {
   RegionalSettings regional;
   db::Directory databases;
@@ -49,6 +54,8 @@ struct ServerSettings {
   // The CUPS server holding the label printers: a socket path or
   // "host[:port]"; empty for the system's own.
   std::string cups_server;
+  // "[Printing] LabelEncoding": "CP1252" (default) or "UTF-8".
+  LabelEncoding label_encoding = LabelEncoding::Cp1252;
   // The settings file itself (config.ini beside the module file), for the
   // values read anew at each use: the database alias of a session or login.
   std::string config_file;

@@ -38,6 +38,10 @@ ConnectionIdleSeconds=300
 MaxTableMiB=64
 MaxChangeSetMiB=64
 
+[Printing]
+; The demo's label templates select UTF-8 (^CI28), so its printers get UTF-8.
+LabelEncoding=UTF-8
+
 [Databases]
 DEMO_VELLORA=demo-plant.db
 INI

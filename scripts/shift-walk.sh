@@ -89,3 +89,17 @@ sqlite3 -readonly -header -column "$DB" \
      FROM \"zenda_pec.historico_anomalia\" h
      LEFT JOIN \"zenda_pec.motivo_desclassificacao\" m ON m.SIGLA = h.MOTIVO_DESCLASSIFICACAO
     WHERE h.ID_REGISTRO_ABATE = $CARCASS ORDER BY 1"
+
+step "Labels of carcass $CARCASS from the company's templates"
+call TAbate/GetParametros/1
+BADGE_LAYOUT=$($TABLES value tParamCalha ID_LAYOUT_ETQ_IDENTIFICA_ABATE < "$WORK/body")
+TRACE_LAYOUT=$($TABLES value tParamClassificacao LAYOUT_ETIQUETA_CLASSIFICACAO < "$WORK/body")
+echo "badge label template $BADGE_LAYOUT, traceability label template $TRACE_LAYOUT"
+call "TAbate/GetZPL_Cracha/$CARCASS/$BADGE_LAYOUT"
+$TABLES show tResultZPL < "$WORK/body"
+# The traceability label is read from the 12-character badge barcode: the
+# badge number in four digits and the slaughter date (a 13th character would
+# name one half); without a half it is one label per half.
+TRACE_CODE=$(printf '%4s' "$BADGE" | tr ' ' 0)$BADGE_DATE
+call "TAbate/GetZPL_EtiquetaRastreabilidade/1/$DAY/$TRACE_CODE/$TRACE_LAYOUT"
+$TABLES show tResultZPL < "$WORK/body"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <regex>
 #include <thread>
 
@@ -113,14 +114,17 @@ TEST(TMarvanePrinting, GetPrintersListsTheServersQueuesEachEndingInCrLf) {
   EXPECT_NE(expected.find("Zebra_Expedicao\r\n"), std::string::npos);
 }
 
-TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsASendFailureByHand) {
+TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsAFailureByHand) {
   httplib::Server print_server;
   std::string received_path, received_body, received_type;
+  std::atomic<int> answer_status = 500;
   print_server.Post(".*", [&](const httplib::Request& req, httplib::Response& res) {
     received_path = req.path;
     received_body = req.body;
     received_type = req.get_header_value("Content-Type");
-    res.status = 500;  // a failing print server still counts as delivered
+    res.status = answer_status.load();
+    if (answer_status.load() != 200)
+      res.set_content("Impressora Zebra_Abate offline", "text/plain");
   });
   const int port = print_server.bind_to_any_port("127.0.0.1");
   std::thread serving([&] { print_server.listen_after_bind(); });
@@ -131,26 +135,37 @@ TEST(TMarvanePrinting, DoPrintServerRelaysTheJobAndReportsASendFailureByHand) {
       config_for(database, "[PrintServer]\nhost=127.0.0.1\nport=" + std::to_string(port) + "\n"));
   auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
   const std::string job = R"({"impressora":"Zebra_Abate","zpl":"^XA^FDCarcaça 12^FS^XZ"})";
+  const std::string prefix = "Print Server (127.0.0.1:" + std::to_string(port) + "): ";
+  const auto expect_failure = [&](const httplib::Result& r, const std::string& text) {
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 500);
+    EXPECT_EQ(r->reason, "Server App Error (Do Print)");
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(r->body.rfind(prefix, 0), 0u) << r->body;
+    if (!text.empty()) {
+      EXPECT_EQ(r->body, prefix + text);
+    }
+    EXPECT_GT(r->body.size(), prefix.size());
+  };
+
+  // The print server refuses the job: not printed, so not reported as done.
   auto r = client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->status, 200);
-  EXPECT_EQ(json::parse(r->body), json::parse(R"({"result":[""]})"));
+  expect_failure(r, "500 Impressora Zebra_Abate offline");
   EXPECT_EQ(received_path, "/datasnap/rest/TPrintServer/DoPrint");
   EXPECT_EQ(json::parse(received_body), json::parse(job));
   EXPECT_EQ(received_type, "application/json");
+
+  answer_status = 200;
+  r = client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(json::parse(r->body), json::parse(R"({"result":[""]})"));
   print_server.stop();
   serving.join();
 
-  // Nobody listens any more: the answer is made an error by hand.
-  auto failed =
-      client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json");
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->status, 500);
-  EXPECT_EQ(failed->reason, "Server App Error (Do Print)");
-  EXPECT_EQ(failed->get_header_value("Content-Type"), "application/json");
-  const std::string prefix = "Print Server (127.0.0.1:" + std::to_string(port) + "): ";
-  EXPECT_EQ(failed->body.rfind(prefix, 0), 0u) << failed->body;
-  EXPECT_GT(failed->body.size(), prefix.size());
+  // Nobody listens any more: the client's own message.
+  expect_failure(
+      client->Post("/datasnap/rest/TMarvane/%22DoPrintServer%22", job, "application/json"), "");
 }
 
 TEST(TMarvanePrinting, DoPrintServerWithoutHostNamesTheEmptyAddress) {

@@ -46,6 +46,10 @@ frame::ServerClass TAbate::server_class() {
               frame::method<&M::GetMovimentoAbate>("GetMovimentoAbate", {"EmpresaID", "DataAbate"}),
               frame::method<&M::GetUltimaEtiquetaClassificacao>(
                   "GetUltimaEtiquetaClassificacao", {"CodigoEmpresa", "DataAbate", "Cracha"}),
+              frame::method<&M::GetZPL_Cracha>("GetZPL_Cracha", {"IdRegistroAbate", "IdLayoutZPL"}),
+              frame::method<&M::GetZPL_EtiquetaRastreabilidade>(
+                  "GetZPL_EtiquetaRastreabilidade",
+                  {"EmpresaID", "DataAbate", "CodBar", "IdLayoutZPL"}),
               frame::method<&M::ApplyChanges>("ApplyChanges", {"ADeltaList"}),
               frame::method<&M::setHistoricoAnomalia>(
                   "setHistoricoAnomalia",

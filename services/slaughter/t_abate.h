@@ -42,6 +42,13 @@ class TAbate : public frame::ServiceModule {
                                                    const std::string& data_abate,
                                                    const std::string& cracha);
 
+  // Carcass labels from their templates (abate_labels.cpp).
+  frame::ResultList GetZPL_Cracha(const std::string& id_registro_abate,
+                                  const std::string& id_layout_zpl);
+  frame::ResultList GetZPL_EtiquetaRastreabilidade(double empresa_id, const std::string& data_abate,
+                                                   const std::string& cod_bar,
+                                                   const std::string& id_layout_zpl);
+
   // Delta lists of the slaughter terminals (abate_posting.cpp).
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call);
   void setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
@@ -55,6 +62,8 @@ class TAbate : public frame::ServiceModule {
     bool by_whole_badge = false;  // layout "C": the badge, or its part before "/"
   };
   Badge decode_badge(double empresa_id, const std::string& cod_bar);
+  // The half a traceability label is for: "AB", or the letter on the badge.
+  std::string half_of_badge(double empresa_id, const std::string& cod_bar);
   db::DateTime regional_date(const std::string& text) const;
   // Identifiers arrive as Double; whole ones bind as integers.
   static db::Value number(double value);

@@ -141,7 +141,7 @@ void FakeLabelPrinter::serve() {
 
 // --- CupsDaemon -------------------------------------------------------------
 
-CupsDaemon::CupsDaemon() {
+CupsDaemon::CupsDaemon(const std::string& extra_config) {
   char pattern[] = "/tmp/tarvos-cups-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("cannot create the cupsd folder");
   dir_ = pattern;
@@ -161,7 +161,8 @@ CupsDaemon::CupsDaemon() {
                  "\n"
                  "LogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n" +
+                 extra_config);
   write_file(d / "conf/cups-files.conf",
              "ServerRoot " + dir_ + "/conf\nRequestRoot " + dir_ + "/spool\nTempDir " + dir_ +
                  "/spool/tmp\nCacheDir " + dir_ + "/cache\nStateDir " + dir_ + "/state\nErrorLog " +

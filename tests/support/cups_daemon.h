@@ -43,8 +43,9 @@ class FakeLabelPrinter {
 class CupsDaemon {
  public:
   // Starts cupsd and waits until it answers; throws with the daemon's log
-  // when it cannot start.
-  CupsDaemon();
+  // when it cannot start. extra_config: more cupsd.conf directives (limits
+  // that make a step of printing fail).
+  explicit CupsDaemon(const std::string& extra_config = {});
   ~CupsDaemon();
   CupsDaemon(const CupsDaemon&) = delete;
   CupsDaemon& operator=(const CupsDaemon&) = delete;

@@ -1,0 +1,1 @@
+^XA^FDP1^FS^XZ

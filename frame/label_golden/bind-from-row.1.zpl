@@ -1,0 +1,1 @@
+^XA^FDCaixa recebida 9 09/03/2026 06:30:00 -^FS^XZ

@@ -1,0 +1,1 @@
+^XA^FDS1 vazio vazio^FS^XZ

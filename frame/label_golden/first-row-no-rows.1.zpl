@@ -1,0 +1,1 @@
+^XA^FD[][][<<OUTRA>>]^FS^XZ

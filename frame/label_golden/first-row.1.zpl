@@ -1,0 +1,1 @@
+^XA^FDprimeira^FS^XZ

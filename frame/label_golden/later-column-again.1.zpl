@@ -1,0 +1,1 @@
+^XA^FDxy<<CHAVE>>/y<<CHAVE>>^FS^XZ

@@ -1,0 +1,1 @@
+^XA^FDCliente 7^FS^XZ

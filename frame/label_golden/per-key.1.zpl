@@ -1,0 +1,1 @@
+^XA^FDSeparação 30 - linha 1^FS^XZ

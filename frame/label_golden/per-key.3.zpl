@@ -1,0 +1,1 @@
+^XA^FDSeparação 10^FS^XZ

@@ -1,0 +1,1 @@
+^XA^FDNelore|Nelore|Nelore|Nelore|L1^FS^XZ

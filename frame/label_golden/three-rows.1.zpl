@@ -1,0 +1,1 @@
+^XA^FO20,20^FD3 Ponta de agulha^FS^XZ

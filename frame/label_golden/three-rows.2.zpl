@@ -1,0 +1,1 @@
+^XA^FO20,20^FD2 Traseiro^FS^XZ

@@ -1,0 +1,1 @@
+^XA^FO20,20^FD1 Dianteiro^FS^XZ

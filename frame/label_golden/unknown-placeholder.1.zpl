@@ -1,0 +1,1 @@
+^XA^FDL1 <<TIPIFICACAO>> <<>> <<CHAVE^FS^XZ

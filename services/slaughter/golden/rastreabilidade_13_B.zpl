@@ -1,0 +1,1 @@
+^XA^CI28^PW800^LL620^FO30,20^A0N,36,36^FDTarvos - Rastreabilidade da carcaça^FS^FO30,70^A0N,28,28^FDAbate: {DIA}  Lote: 0002^FS^FO30,110^A0N,28,28^FDProdutor: João Batista Pereira^FS^FO30,150^A0N,28,28^FDSeq.: 13  Crachá: 13  Banda: B^FS^FO30,190^A0N,28,28^FDEspécie: Vaca  Destino: UE^FS^FO30,240^A0N,44,44^FDPeso: 147,5 kg^FS^FO30,310^BCN,100,Y,N,N^FD0013{DIA_CODIGO}B^FS^XZ
