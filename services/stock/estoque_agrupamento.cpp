@@ -14,9 +14,6 @@ namespace services {
 
 namespace {
 
-using estoque::number_of;
-using estoque::text_of;
-
 // The boxes to group: by receiving order and product (only when ID_PALLET is
 // 0), or the live boxes of a pallet.
 const frame::QueryDef& tLoteEtiquetasPallet = estoque::queries().add({
@@ -70,8 +67,8 @@ struct Grupo {
 };
 
 // ":P0, :P1, ..." with the values bound, never written into the text.
-std::string bind_list(const std::vector<db::Value>& values, db::Params& params,
-                      const char* prefix = "L") {
+std::string bound_id_list(const std::vector<db::Value>& values, db::Params& params,
+                          const char* prefix = "L") {
   std::string list;
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::string name = prefix + std::to_string(i);
@@ -82,8 +79,8 @@ std::string bind_list(const std::vector<db::Value>& values, db::Params& params,
 }
 
 // Copies one row of a table with some columns replaced (values bound).
-void copy_row(db::Connection& db, const std::string& table, const std::string& key_column,
-              const db::Value& key, const std::map<std::string, db::Value>& replaced) {
+void copy_row_with(db::Connection& db, const std::string& table, const std::string& key_column,
+                   const db::Value& key, const std::map<std::string, db::Value>& replaced) {
   std::string names, values;
   db::Params params{{"CHAVE_ORIGEM", key}};
   int n = 0;
@@ -103,33 +100,34 @@ void copy_row(db::Connection& db, const std::string& table, const std::string& k
              params);
 }
 
-db::Value scalar(db::Connection& db, std::string_view sql, const db::Params& params = {}) {
+db::Value first_value_of(db::Connection& db, std::string_view sql, const db::Params& params = {}) {
   const db::ResultSet rs = db.query(sql, params);
   return rs.rows.empty() || rs.rows[0].empty() ? db::Value() : rs.rows[0][0];
 }
 
-void set_empresa(db::Connection& db, const db::Value& empresa) {
+void set_empresa_do_lote(db::Connection& db, const db::Value& empresa) {
   db.execute("BEGIN ZENDA.PKG_ZENDA.SET_EMPRESA(:CODIGO_EMPRESA); END ; ",
              {{"CODIGO_EMPRESA", db::Value(estoque::id_text(empresa))}});
 }
 
 // The live lot already on the target pallet, 0 when none.
 std::int64_t lote_no_pallet(db::Connection& db, std::int64_t id_pallet) {
-  return static_cast<std::int64_t>(
-      number_of(scalar(db,
-                       "SELECT MAX(l.id_lote_entrada) FROM zenda_pcp.lote_entrada l\n"
-                       " WHERE l.id_pallet = :ID_PALLET_NOVO\n"
-                       "   AND NVL(l.cancelado, 0) = 0 AND NVL(l.expedido, 0) = 0",
-                       {{"ID_PALLET_NOVO", db::Value(id_pallet)}})));
+  return static_cast<std::int64_t>(estoque::number_of(
+      first_value_of(db,
+                     "SELECT MAX(l.id_lote_entrada) FROM zenda_pcp.lote_entrada l\n"
+                     " WHERE l.id_pallet = :ID_PALLET_NOVO\n"
+                     "   AND NVL(l.cancelado, 0) = 0 AND NVL(l.expedido, 0) = 0",
+                     {{"ID_PALLET_NOVO", db::Value(id_pallet)}})));
 }
 
 // The latest ledger entry of a lot; 0 when it has none.
 std::int64_t ledger_entry(db::Connection& db, const db::Value& id_lote) {
-  return static_cast<std::int64_t>(number_of(scalar(db,
-                                                    "SELECT MAX(c.sequencial_conta_corrente)\n"
-                                                    "  FROM zenda_ven.conta_corrente_produto c\n"
-                                                    " WHERE c.id_lote_entrada = :ID_LOTE_ENTRADA",
-                                                    {{"ID_LOTE_ENTRADA", id_lote}})));
+  return static_cast<std::int64_t>(
+      estoque::number_of(first_value_of(db,
+                                        "SELECT MAX(c.sequencial_conta_corrente)\n"
+                                        "  FROM zenda_ven.conta_corrente_produto c\n"
+                                        " WHERE c.id_lote_entrada = :ID_LOTE_ENTRADA",
+                                        {{"ID_LOTE_ENTRADA", id_lote}})));
 }
 
 // Weight and quantity added to the lot already on the pallet: to its ledger
@@ -162,21 +160,22 @@ void add_to_pallet_lot(db::Connection& db, std::int64_t lote_alvo, const Grupo& 
 void copy_ledger(db::Connection& db, std::int64_t entry, const Grupo& g, const db::Value& id_lote,
                  const db::Value& numero_caixa) {
   if (entry <= 0) return;
-  copy_row(db, "zenda_ven.conta_corrente_produto", "SEQUENCIAL_CONTA_CORRENTE", db::Value(entry),
-           {{"SEQUENCIAL_CONTA_CORRENTE",
-             scalar(db, "SELECT zenda_ven.sq_conta_corrente_produto.NEXTVAL FROM DUAL")},
-            {"QUANTIDADE", db::Value(g.peso)},
-            {"QUANTIDADE2", db::Value(g.quantidade)},
-            {"USUARIO", db::Value(db.user_name())},
-            {"ID_LOTE_ENTRADA", id_lote},
-            {"HISTORICO", numero_caixa}});
+  copy_row_with(
+      db, "zenda_ven.conta_corrente_produto", "SEQUENCIAL_CONTA_CORRENTE", db::Value(entry),
+      {{"SEQUENCIAL_CONTA_CORRENTE",
+        first_value_of(db, "SELECT zenda_ven.sq_conta_corrente_produto.NEXTVAL FROM DUAL")},
+       {"QUANTIDADE", db::Value(g.peso)},
+       {"QUANTIDADE2", db::Value(g.quantidade)},
+       {"USUARIO", db::Value(db.user_name())},
+       {"ID_LOTE_ENTRADA", id_lote},
+       {"HISTORICO", numero_caixa}});
 }
 
 // Produced boxes: the lots (those with a production order) give way to one
 // new lot on the pallet, or their weight joins the pallet's lot.
 void group_produced(db::Connection& db, const Grupo& g, std::int64_t id_pallet) {
   db::Params params;
-  const std::string in = bind_list(g.lotes, params);
+  const std::string in = bound_id_list(g.lotes, params);
   const db::ResultSet n = db.query(
       "SELECT l.ID_LOTE_ENTRADA, t.ID_LINHA_PRODUCAO, a.CODIGO_EMPRESA\n"
       "  FROM zenda_pcp.lote_entrada l, zenda_pcp.tabela_pcp t, zenda_mat.almoxarifado a\n"
@@ -190,26 +189,27 @@ void group_produced(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
   if (n.rows.empty()) return;
   const db::Value id_n = n.rows[0][0];
   const db::Value linha = n.rows[0][1];
-  set_empresa(db, n.rows[0][2]);
+  set_empresa_do_lote(db, n.rows[0][2]);
   db::Value ultimo = g.lotes.front();
   for (const auto& v : g.lotes)
-    if (number_of(v) > number_of(ultimo)) ultimo = v;
+    if (estoque::number_of(v) > estoque::number_of(ultimo)) ultimo = v;
   const std::int64_t entry = ledger_entry(db, ultimo);
   const std::int64_t lote_alvo = lote_no_pallet(db, id_pallet);
 
   const db::Value numero_caixa =
-      scalar(db, "SELECT zenda_pcp.pkg_lote_entrada.gera_numero_caixa(:LINHA) FROM DUAL",
-             {{"LINHA", linha}});
-  const db::Value id_novo = scalar(db, "SELECT zenda_pcp.sq_lote_entrada.NEXTVAL FROM DUAL");
+      first_value_of(db, "SELECT zenda_pcp.pkg_lote_entrada.gera_numero_caixa(:LINHA) FROM DUAL",
+                     {{"LINHA", linha}});
+  const db::Value id_novo =
+      first_value_of(db, "SELECT zenda_pcp.sq_lote_entrada.NEXTVAL FROM DUAL");
   // The new lot is copied from the newest lot before the group's lots go.
   if (lote_alvo <= 0)
-    copy_row(db, "zenda_pcp.lote_entrada", "ID_LOTE_ENTRADA", id_n,
-             {{"ID_LOTE_ENTRADA", id_novo},
-              {"NUMERO_CAIXA", numero_caixa},
-              {"PESO", db::Value(g.peso)},
-              {"QUANTIDADE", db::Value(g.quantidade)},
-              {"ID_PALLET", db::Value(id_pallet)},
-              {"USUARIO_CRIACAO", db::Value(db.user_name())}});
+    copy_row_with(db, "zenda_pcp.lote_entrada", "ID_LOTE_ENTRADA", id_n,
+                  {{"ID_LOTE_ENTRADA", id_novo},
+                   {"NUMERO_CAIXA", numero_caixa},
+                   {"PESO", db::Value(g.peso)},
+                   {"QUANTIDADE", db::Value(g.quantidade)},
+                   {"ID_PALLET", db::Value(id_pallet)},
+                   {"USUARIO_CRIACAO", db::Value(db.user_name())}});
   db.execute("DELETE FROM zenda_pcp.lote_entrada WHERE id_lote_entrada IN (" + in + ")", params);
   if (lote_alvo > 0)
     add_to_pallet_lot(db, lote_alvo, g);
@@ -221,7 +221,7 @@ void group_produced(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
 // pallet (its stock lot comes with it), or their weight joins the pallet's lot.
 void group_received(db::Connection& db, const Grupo& g, std::int64_t id_pallet) {
   db::Params params;
-  const std::string in = bind_list(g.lotes, params);
+  const std::string in = bound_id_list(g.lotes, params);
   const db::ResultSet rows = db.query(
       "SELECT ir.ID_ITEM_RECEPCAO_PRODUTO, rp.CODIGO_EMPRESA\n"
       "  FROM zenda_pcp.lote_entrada l, zenda_ven.item_recepcao_produto ir,\n"
@@ -236,29 +236,29 @@ void group_received(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
   if (rows.rows.empty()) return;
   db::Value ultimo = g.lotes.front();
   for (const auto& v : g.lotes)
-    if (number_of(v) > number_of(ultimo)) ultimo = v;
+    if (estoque::number_of(v) > estoque::number_of(ultimo)) ultimo = v;
   const std::int64_t lote_alvo = lote_no_pallet(db, id_pallet);
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
     const db::Value item = rows.rows[i][0];
     const db::Value empresa = rows.rows[i][1];
-    set_empresa(db, empresa);
+    set_empresa_do_lote(db, empresa);
     const std::int64_t entry = ledger_entry(db, ultimo);
     const bool last = i + 1 == rows.rows.size();  // the oldest lot
     db::Value id_novo;
     if (last) {
-      const db::Value numero_caixa = scalar(
+      const db::Value numero_caixa = first_value_of(
           db, "SELECT zenda_ven.pkg_item_recepcao_produto.gera_numero_caixa(:EMPRESA) FROM DUAL",
           {{"EMPRESA", empresa}});
-      id_novo = scalar(db, "SELECT zenda_ven.sq_item_recepcao_produto.NEXTVAL FROM DUAL");
+      id_novo = first_value_of(db, "SELECT zenda_ven.sq_item_recepcao_produto.NEXTVAL FROM DUAL");
       if (lote_alvo <= 0)
-        copy_row(db, "zenda_ven.item_recepcao_produto", "ID_ITEM_RECEPCAO_PRODUTO", item,
-                 {{"ID_ITEM_RECEPCAO_PRODUTO", id_novo},
-                  {"NUMERO_CAIXA", numero_caixa},
-                  {"QUANTIDADE", db::Value(g.quantidade)},
-                  {"PESO", db::Value(g.peso)},
-                  {"PESO_BRUTO", db::Value(g.peso)},
-                  {"USUARIO", db::Value(db.user_name())},
-                  {"ID_PALLET", db::Value(id_pallet)}});
+        copy_row_with(db, "zenda_ven.item_recepcao_produto", "ID_ITEM_RECEPCAO_PRODUTO", item,
+                      {{"ID_ITEM_RECEPCAO_PRODUTO", id_novo},
+                       {"NUMERO_CAIXA", numero_caixa},
+                       {"QUANTIDADE", db::Value(g.quantidade)},
+                       {"PESO", db::Value(g.peso)},
+                       {"PESO_BRUTO", db::Value(g.peso)},
+                       {"USUARIO", db::Value(db.user_name())},
+                       {"ID_PALLET", db::Value(id_pallet)}});
     }
     db.execute("DELETE FROM zenda_ven.item_recepcao_produto WHERE id_item_recepcao_produto = :ITEM",
                {{"ITEM", item}});
@@ -273,9 +273,9 @@ void group_received(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
     } else {
       // The ledger follows the new box only when there is one: the weight
       // that joined the pallet's lot is already booked on its entries.
-      const db::Value numero =
-          scalar(db, "SELECT numero_caixa FROM zenda_pcp.lote_entrada WHERE id_lote_entrada = :ID",
-                 {{"ID", id_novo}});
+      const db::Value numero = first_value_of(
+          db, "SELECT numero_caixa FROM zenda_pcp.lote_entrada WHERE id_lote_entrada = :ID",
+          {{"ID", id_novo}});
       copy_ledger(db, entry, g, id_novo, numero);
     }
   }
@@ -316,11 +316,11 @@ frame::ResultList TEstoque::setPalletAgrupado(const std::string& etiqueta, doubl
       return estoque::field_value(t, row, name);
     };
     const frame::Row& first = t.rows.front();
-    if (text_of(col(first, "FORMA_MOVIMENTACAO")) != "L")
-      throw frame::Error("Atenção! Produto ( " + text_of(col(first, "CODIGO_PRODUTO")) +
+    if (estoque::text_of(col(first, "FORMA_MOVIMENTACAO")) != "L")
+      throw frame::Error("Atenção! Produto ( " + estoque::text_of(col(first, "CODIGO_PRODUTO")) +
                          " ), não esta marcado que utiliza agrupamento por lote");
-    const double recepcao_alvo = number_of(alvo.value("ID_RECEPCAO_PALLET"));
-    const double recepcao_caixa = number_of(col(first, "ID_RECEPCAO_PRODUTO"));
+    const double recepcao_alvo = estoque::number_of(alvo.value("ID_RECEPCAO_PALLET"));
+    const double recepcao_caixa = estoque::number_of(col(first, "ID_RECEPCAO_PRODUTO"));
     if (recepcao_alvo != 0 && recepcao_alvo != recepcao_caixa) {
       const std::string head =
           "Operação não permitida! O Pallet que esta sendo montando pertence a recepção( " +
@@ -330,19 +330,19 @@ frame::ResultList TEstoque::setPalletAgrupado(const std::string& etiqueta, doubl
                            estoque::id_text(col(first, "ID_RECEPCAO_PRODUTO")) + " )! ");
       throw frame::Error(head + " e a etiqueta lida não foi gerada por uma recepção!");
     }
-    if (number_of(col(first, "ID_PALLET")) == number_of(alvo.value("ID_PALLET")))
+    if (estoque::number_of(col(first, "ID_PALLET")) == estoque::number_of(alvo.value("ID_PALLET")))
       throw frame::Error("Operação não permitida! A etiqueta lida já pertence ao pallet atual! ");
-    set_empresa(db, col(first, "CODIGO_EMPRESA"));
+    set_empresa_do_lote(db, col(first, "CODIGO_EMPRESA"));
 
-    const double produto_alvo = number_of(alvo.value("SEQUENCIAL_PRODUTO"));
+    const double produto_alvo = estoque::number_of(alvo.value("SEQUENCIAL_PRODUTO"));
     Grupo produzidas, recebidas;
     for (const frame::Row& row : t.rows) {
-      if (produto_alvo != 0 && produto_alvo != number_of(col(row, "SEQUENCIAL_PRODUTO")))
+      if (produto_alvo != 0 && produto_alvo != estoque::number_of(col(row, "SEQUENCIAL_PRODUTO")))
         throw frame::Error("Produto do Pallet lido, diferente do pallet informado para Paletizar!");
-      Grupo& g = number_of(col(row, "ID_RECEPCAO_PRODUTO")) == 0 ? produzidas : recebidas;
+      Grupo& g = estoque::number_of(col(row, "ID_RECEPCAO_PRODUTO")) == 0 ? produzidas : recebidas;
       g.lotes.push_back(col(row, "ID_LOTE_ENTRADA"));
-      g.peso += number_of(col(row, "PESO"));
-      g.quantidade += number_of(col(row, "QUANTIDADE"));
+      g.peso += estoque::number_of(col(row, "PESO"));
+      g.quantidade += estoque::number_of(col(row, "QUANTIDADE"));
     }
     if (!produzidas.lotes.empty()) group_produced(db, produzidas, id_pallet);
     if (!recebidas.lotes.empty()) group_received(db, recebidas, id_pallet);

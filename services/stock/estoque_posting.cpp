@@ -12,8 +12,6 @@ namespace services {
 
 namespace {
 
-using estoque::field_value;
-
 // Rows that carry values of their own (inserted or changed), in change order.
 template <typename F>
 void each_written_row(const frame::Table& t, F&& f) {
@@ -49,8 +47,8 @@ const char* const kEncerrarPallet =
 // the set that asks for it.
 void pallet_commands(db::Connection& db, const frame::Table& t) {
   each_written_row(t, [&](const frame::Row& row) {
-    const db::Value id = field_value(t, row, "ID_PALLET");
-    if (estoque::number_of(field_value(t, row, "ENCERRAR_PALLET")) == 1) {
+    const db::Value id = estoque::field_value(t, row, "ID_PALLET");
+    if (estoque::number_of(estoque::field_value(t, row, "ENCERRAR_PALLET")) == 1) {
       db.start_transaction();
       try {
         db.execute(kDesmontarPallet, {{"ID_PALLET", id}});
@@ -61,7 +59,7 @@ void pallet_commands(db::Connection& db, const frame::Table& t) {
         throw;
       }
     }
-    if (estoque::number_of(field_value(t, row, "DESMONTAR")) == 1)
+    if (estoque::number_of(estoque::field_value(t, row, "DESMONTAR")) == 1)
       run_pallet_procedure(db, kDesmontarPallet, id);
   });
 }
@@ -94,7 +92,7 @@ void TEstoque::ApplyChanges(const frame::DeltaList& delta_list, frame::CallConte
     each_written_row(t, [&](const frame::Row& row) {
       if (done) return;
       done = true;
-      set_company_context(db, field_value(t, row, "CODIGO_EMPRESA_CONECTADA"));
+      set_company_context(db, estoque::field_value(t, row, "CODIGO_EMPRESA_CONECTADA"));
     });
   };
   auto not_yet = [](const char* name) {

@@ -266,4 +266,11 @@ TEST_F(EstoqueAgrupamento, AFailureUndoesTheWholeGrouping) {
             (Strings{"1101@11", "1102@11", "1103@11"}));
 }
 
+// A box template number that names no template gives one empty label.
+TEST_F(EstoqueAgrupamento, BoxLabelOfAnUnknownTemplateIsOneEmptyText) {
+  const frame::Table t = table("GetEtiquetaProdutoZPL/063007001/99", "tResultZPL");
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0].current.at(0), db::Value(""));
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ frame::FieldDef written(const char* name, DataType type, int size = 0) {
 frame::FieldDef shown(const char* name, DataType type, int size = 0) {
   return {.name = name, .type = type, .size = size, .base = false};
 }
-frame::FieldDef key(const char* name) {
+frame::FieldDef key_field(const char* name) {
   return {
       .name = name, .type = DataType::Integer, .in_key = true, .in_where = true, .in_update = true};
 }
@@ -100,7 +100,7 @@ const frame::QueryDef& tPallet = queries().add({
                           ":CODIGO_ALMOXARIFADO)",
     .fields =
         {
-            key("ID_PALLET"),
+            key_field("ID_PALLET"),
             written("DATA_ABERTURA", DataType::DateTime),
             written("DATA_ENCERRAMENTO", DataType::DateTime),
             written("USUARIO_ABERTURA", DataType::Text, 30),
@@ -302,7 +302,7 @@ const frame::QueryDef& tEtiquetaProduto = queries().add({
                  "   AND d.id_destino_abate(+) = l.procedencia",
     .fields =
         {
-            key("ID_LOTE_ENTRADA"),
+            key_field("ID_LOTE_ENTRADA"),
             written("NUMERO_CAIXA", DataType::Text, 30),
             written("ID_TABELA_PCP", DataType::Integer),
             shown("DATA_PRODUCAO", DataType::DateTime),
@@ -347,7 +347,7 @@ const frame::QueryDef& tEtiquetasNoPallet = queries().add({
                                                                        " ORDER BY l.NUMERO_CAIXA",
     .fields =
         {
-            key("ID_LOTE_ENTRADA"),
+            key_field("ID_LOTE_ENTRADA"),
             written("NUMERO_CAIXA", DataType::Text, 30),
             written("ID_TABELA_PCP", DataType::Integer),
             written("DATA_PRODUCAO", DataType::DateTime),
@@ -377,7 +377,7 @@ const frame::QueryDef& tEnderecamentoCaixa = queries().add({
            " WHERE ec.ID_ENDERECAMENTO_CAIXA IS NULL",
     .fields =
         {
-            key("ID_ENDERECAMENTO_CAIXA"),
+            key_field("ID_ENDERECAMENTO_CAIXA"),
             written("ID_CAMARA", DataType::Integer),
             written("ID_ENDERECO_ALMOXARIFADO", DataType::Integer),
             written("ID_LOTE_ENTRADA", DataType::Integer),
@@ -398,7 +398,7 @@ const frame::QueryDef& tEnderecamentoPallet = queries().add({
            " WHERE ep.ID_ENDERECAMENTO_PALLET IS NULL",
     .fields =
         {
-            key("ID_ENDERECAMENTO_PALLET"),
+            key_field("ID_ENDERECAMENTO_PALLET"),
             written("ID_PALLET", DataType::Integer),
             written("DATA_CRIACAO", DataType::DateTime),
             written("USUARIO_CRIACAO", DataType::Text, 30),

@@ -1,6 +1,8 @@
 // TEstoque's construction and its table of server methods.
 #include "services/stock/t_estoque.h"
 
+#include <nlohmann/json.hpp>
+
 #include "frame/method_row.h"
 #include "frame/query_catalogue.h"
 
@@ -48,6 +50,14 @@ frame::ServerClass TEstoque::server_class() {
               frame::method<&M::getLocalizaCaixa>("getLocalizaCaixa", {"pEtiqueta", "pIdPallet"}),
               frame::method<&M::setPalletAgrupado>("setPalletAgrupado", {"pEtiqueta", "pIdPallet"}),
               frame::method<&M::desmontarPallet>("desmontarPallet", {"p_id_pallet"}),
+              frame::method<&M::GetZPLEtiquetaCarrinho>(
+                  "GetZPLEtiquetaCarrinho", {"IDRomaneioSeparacao", "IdLayoutEtiqueta"}),
+              frame::method<&M::GetZPLEtiquetaCliente>("GetZPLEtiquetaCliente",
+                                                       {"IDSeparacao", "IdLayoutEtiqueta"}),
+              frame::method<&M::GetEtiquetaProdutoZPL>("GetEtiquetaProdutoZPL",
+                                                       {"NumeroCaixa", "IdLayoutZPL"}),
+              frame::method<&M::GetPalletEtiquetaZPL>("GetPalletEtiquetaZPL",
+                                                      {"IdPallet", "IdLayoutZPL"}),
               frame::method<&M::ApplyChanges>("ApplyChanges", {"ADeltaList"}),
           },
       .queries = &estoque::queries(),

@@ -1,10 +1,14 @@
 // TEstoque, the stock terminals: addressing, inventories, pallets and stock labels.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "frame/module_connection.h"
 #include "frame/query.h"
+#include "frame/query_catalogue.h"
 #include "frame/service.h"
 
 namespace services {
@@ -50,11 +54,22 @@ class TEstoque : public frame::ServiceModule {
   // Boxes of a label grouped onto a pallet as one lot (estoque_agrupamento.cpp).
   frame::ResultList setPalletAgrupado(const std::string& etiqueta, double id_pallet);
 
+  // Stock labels for the terminals' printers (estoque_labels.cpp).
+  frame::ResultList GetZPLEtiquetaCarrinho(const std::string& id_romaneio_separacao,
+                                           const std::string& id_layout);
+  frame::ResultList GetZPLEtiquetaCliente(const std::string& id_separacao,
+                                          const std::string& id_layout);
+  frame::ResultList GetEtiquetaProdutoZPL(const std::string& numero_caixa,
+                                          const std::string& id_layout);
+  nlohmann::ordered_json GetPalletEtiquetaZPL(const std::string& id_pallet,
+                                              const std::string& id_layout);
+
   // The stock change sets (estoque_posting.cpp).
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call);
 
  private:
   std::string numero_caixa_do_codigo(const std::string& codbar);
+  std::string pallet_label(std::int64_t layout_number, const std::string& id_pallet);
   static void set_company_context(db::Connection& db, const db::Value& company);
 
   frame::ModuleContext context_;
