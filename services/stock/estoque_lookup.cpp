@@ -1,18 +1,14 @@
 // TEstoque: the reference lists and lookups of the stock terminals (chambers,
 // addresses, boxes at an address, address blocks, products, sequence values).
 #include "frame/sequence_name.h"
+#include "services/stock/estoque_values.h"
 #include "services/stock/t_estoque.h"
 
 namespace services {
 
 namespace {
 
-using db::DataType;
-
-// An empty identifier from the terminal means "none given".
-db::Value text_or_null(const std::string& text) {
-  return text.empty() ? db::Value() : db::Value(text);
-}
+using estoque::text_or_null;
 
 // Chambers that hold stock: storage, pallet and transit chambers with at least
 // one address.
@@ -116,7 +112,37 @@ const frame::QueryDef& tBuscaProdutoPeloCodigo = estoque::queries().add({
            "   AND m.situacao = 'D'",
 });
 
+// Customers whose business partner is active.
+const frame::QueryDef& tCliente = estoque::queries().add({
+    .name = "tCliente",
+    .sql = "SELECT c.CODIGO_CLIENTE, c.RAZAO_SOCIAL, c.CGC\n"
+           "  FROM zenda_fin.cliente c, zenda_ven.entidade e\n"
+           " WHERE e.codigo_entidade = NVL(c.codigo_entidade, c.codigo_cliente)\n"
+           "   AND e.ativa = 1\n"
+           " ORDER BY c.RAZAO_SOCIAL",
+});
+
+const frame::QueryDef& tOrdemVenda = estoque::queries().add({
+    .name = "tOrdemVenda",
+    .sql = "SELECT o.ID_ORDEM_VENDA, o.NUMERO_REFERENCIA_CLIENTE, o.DESCRICAO,\n"
+           "       o.NUMERO_REFERENCIA_FRIGORIFICO, o.SHIPPING_MARKS\n"
+           "  FROM zenda_ven.ordem_venda o\n"
+           " ORDER BY TO_NUMBER(o.ID_ORDEM_VENDA)",
+});
+
 }  // namespace
+
+frame::ResultList TEstoque::GetCliente() {
+  frame::ResultList result;
+  result.add(query(tCliente));
+  return result;
+}
+
+frame::ResultList TEstoque::GetOrdemVenda() {
+  frame::ResultList result;
+  result.add(query(tOrdemVenda));
+  return result;
+}
 
 frame::ResultList TEstoque::GetCamarasEstoque() {
   frame::ResultList result;

@@ -1,0 +1,6 @@
+-- Boxes an inventory cancelled (not found when it was counted).
+CREATE TABLE zenda_pcp.inventario_canceladas (
+  ID_INVENTARIO_CANCELADAS NUMBER(38) NOT NULL,
+  ID_INVENTARIO NUMBER(38),
+  ID_LOTE_ENTRADA NUMBER(38),
+  CONSTRAINT PK_INVENTARIO_CANCELADAS PRIMARY KEY (ID_INVENTARIO_CANCELADAS));

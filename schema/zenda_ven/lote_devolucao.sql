@@ -1,0 +1,7 @@
+-- Customer returns: boxes coming back under a return invoice.
+CREATE TABLE zenda_ven.lote_devolucao (
+  ID_LOTE_DEVOLUCAO NUMBER(38) NOT NULL,
+  CODIGO_CLIENTE NUMBER(38),
+  ID_NOTA_ENTRADA NUMBER(38),
+  DATA_DEVOLUCAO DATE,
+  CONSTRAINT PK_LOTE_DEVOLUCAO PRIMARY KEY (ID_LOTE_DEVOLUCAO));

@@ -1,0 +1,7 @@
+-- Reservation reads: boxes or whole pallets reserved for a separation.
+CREATE TABLE zenda_ven.lote_separacao_leitura (
+  ID_LOTE_SEPARACAO_LEITURA NUMBER(38) NOT NULL,
+  ID_SEPARACAO NUMBER(38),
+  ID_PALLET NUMBER(38),
+  ID_LOTE_ENTRADA NUMBER(38),
+  CONSTRAINT PK_LOTE_SEPARACAO_LEITURA PRIMARY KEY (ID_LOTE_SEPARACAO_LEITURA));

@@ -1,0 +1,5 @@
+-- Sales and shipping parameters of each company.
+CREATE TABLE zenda_ven.parametros (
+  CODIGO_EMPRESA NUMBER(38) NOT NULL,
+  ALMOXARIFADO_PADRAO NUMBER(38),
+  CONSTRAINT PK_VEN_PARAMETROS PRIMARY KEY (CODIGO_EMPRESA));

@@ -1,0 +1,4 @@
+-- Stand-in: the next box number of a receiving of the company, "R" and
+-- eight digits.
+CREATE FUNCTION zenda_ven.pkg_item_recepcao_produto.gera_numero_caixa(p_codigo_empresa IN NUMBER) RETURN VARCHAR2 AS
+SELECT 'R' || LPAD(zenda_ven.sq_item_recepcao_produto.NEXTVAL, 8, '0') FROM DUAL

@@ -1,0 +1,11 @@
+-- Receiving orders: goods received from a supplier (or another plant) under
+-- one incoming invoice.
+CREATE TABLE zenda_ven.recepcao_produto (
+  ID_RECEPCAO_PRODUTO NUMBER(38) NOT NULL,
+  CODIGO_EMPRESA NUMBER(38),
+  ID_NOTA_ENTRADA NUMBER(38),
+  NUMERO_NOTA_ENTRADA NUMBER(38),
+  DATA_RECEPCAO DATE,
+  SITUACAO VARCHAR2(1),
+  USUARIO VARCHAR2(30),
+  CONSTRAINT PK_RECEPCAO_PRODUTO PRIMARY KEY (ID_RECEPCAO_PRODUTO));
