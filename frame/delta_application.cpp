@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <optional>
 
 #include "frame/change_applier.h"
 #include "frame/error.h"
@@ -57,20 +58,26 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
       plan.emplace_back(match, decode_entry(entry, limits, &inflated));
       decoded_bytes += inflated;
     }
-    std::vector<ChangeApplier> appliers;
-    appliers.reserve(plan.size());
-    for (const auto& [entry, table] : plan) {
-      appliers.emplace_back(*connection, *entry->query);
-      appliers.back().validate(table);
+    // An entry with its own post handler has no applier.
+    std::vector<std::optional<ChangeApplier>> appliers(plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const auto& [entry, table] = plan[i];
+      if (entry->post) continue;
+      appliers[i].emplace(*connection, *entry->query);
+      appliers[i]->validate(table);
     }
 
     connection->start_transaction();
     for (std::size_t i = 0; i < plan.size(); ++i) {
       const auto& [entry, table] = plan[i];
       if (entry->before) entry->before(*connection, table, call);
-      std::vector<std::string> lines;
-      for (const auto& failure : appliers[i].apply(table)) lines.push_back(failure.line());
-      if (!lines.empty()) throw Error(error_list_message(lines), ErrorKind::Conflict);
+      if (entry->post) {
+        entry->post(*connection, table, call);
+      } else {
+        std::vector<std::string> lines;
+        for (const auto& failure : appliers[i]->apply(table)) lines.push_back(failure.line());
+        if (!lines.empty()) throw Error(error_list_message(lines), ErrorKind::Conflict);
+      }
       if (entry->after) entry->after(*connection, table, call);
     }
     connection->commit();

@@ -1,0 +1,5 @@
+-- Production orders of the production tables.
+CREATE TABLE zenda_pcp.ordem_producao (
+  ID_ORDEM_PRODUCAO NUMBER(38) NOT NULL,
+  ID_TABELA_PCP NUMBER(38),
+  CONSTRAINT PK_ORDEM_PRODUCAO PRIMARY KEY (ID_ORDEM_PRODUCAO));

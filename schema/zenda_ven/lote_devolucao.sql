@@ -1,0 +1,6 @@
+-- Return lots: the boxes a type D receiving order takes back.
+CREATE TABLE zenda_ven.lote_devolucao (
+  ID_LOTE_DEVOLUCAO NUMBER(38) NOT NULL,
+  ID_RECEPCAO_PRODUTO NUMBER(38),
+  ID_BOLETIM_OCORRENCIA_DEV NUMBER(38),
+  CONSTRAINT PK_LOTE_DEVOLUCAO PRIMARY KEY (ID_LOTE_DEVOLUCAO));
