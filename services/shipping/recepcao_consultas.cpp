@@ -355,13 +355,6 @@ const frame::QueryDef& qNumeroCaixa = expedicao::queries().add({
         " WHERE p.codigo_empresa = :codigo_empresa",
 });
 
-// The receiving docks read the terminal's own chamber flag where the
-// slaughter terminals read the scale model's weight positions.
-const frame::QueryDef& qParametroTerminal = expedicao::queries().add({
-    .name = "qParametroTerminal",
-    .sql = abate::parametro_terminal_sql("       P.PERMITE_ENDERECAR_CAMARA \n"),
-});
-
 frame::ResultList opened(frame::Query& q) {
   q.open();
   frame::ResultList result;
@@ -499,7 +492,7 @@ frame::ResultList TExpedicao::GetSequence(const std::string& sequence) {
 frame::ResultList TExpedicao::getParametrosTerminal(std::int64_t empresa_id,
                                                     const std::string& terminal,
                                                     std::int64_t item_balanca_id) {
-  frame::Query& q = query(qParametroTerminal);
+  frame::Query& q = query(expedicao::qParametroTerminal);
   abate::select_terminal(q, empresa_id, terminal, item_balanca_id);
   return opened(q);
 }

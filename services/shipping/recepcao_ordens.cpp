@@ -14,115 +14,150 @@ namespace {
 using db::Value;
 using expedicao::text_of;
 
-#define DESCRICAO_TIPO_RECEPCAO(col)                                                     \
-  "DECODE(" col ", 'E', 'Transferência de Produtos', 'D', 'Devolução', 'M',"             \
+#define DESCRICAO_TIPO_RECEPCAO(col)                                                      \
+  "DECODE(" col                                                                           \
+  ", 'E', 'Transferência de Produtos', 'D', 'Devolução', 'M',"                         \
   " 'Entrada de Materiais', 'X', 'Transferência Triangular', 'C', 'Compra de Produtos'," \
-  " 'R', 'Produto Rastreado', 'N', 'Devolução de Nota Cancelada', 'A',"                  \
+  " 'R', 'Produto Rastreado', 'N', 'Devolução de Nota Cancelada', 'A',"                 \
   " 'Retorno de Armazenagem', 'Insumos Rastreados')"
 
 // Orders on the dock: released, dated up to now, of suppliers that receive
 // at the dock; the conditions every list shares.
-#define ORDEM_NA_DOCA                                                                     \
-  "   AND NVL(r.LIBERADA_RECEPCAO, 0) = 1\n"                                              \
-  "   AND r.DATA_RECEPCAO <= SYSDATE\n"                                                   \
-  "   AND f.CODIGO_ENTIDADE(+) = r.ID_ENTIDADE\n"                                         \
+#define ORDEM_NA_DOCA                             \
+  "   AND NVL(r.LIBERADA_RECEPCAO, 0) = 1\n"      \
+  "   AND r.DATA_RECEPCAO <= SYSDATE\n"           \
+  "   AND f.CODIGO_ENTIDADE(+) = r.ID_ENTIDADE\n" \
   "   AND nvl(f.forma_recepcao_prod_mat,0) <> 4\n"
 
-#define ETIQUETA_A_COMPLETAR                                                              \
-  "EXISTS (SELECT 1 FROM zenda_ven.item_recepcao_produto ie, zenda_ven.produto pe\n"      \
-  "         WHERE ie.ID_RECEPCAO_PRODUTO = r.ID_RECEPCAO_PRODUTO\n"                       \
-  "           AND pe.SEQUENCIAL_PRODUTO = ie.SEQUENCIAL_PRODUTO\n"                        \
+#define ETIQUETA_A_COMPLETAR                                                         \
+  "EXISTS (SELECT 1 FROM zenda_ven.item_recepcao_produto ie, zenda_ven.produto pe\n" \
+  "         WHERE ie.ID_RECEPCAO_PRODUTO = r.ID_RECEPCAO_PRODUTO\n"                  \
+  "           AND pe.SEQUENCIAL_PRODUTO = ie.SEQUENCIAL_PRODUTO\n"                   \
   "           AND pe.UTILIZA_ATUALIZACAO_ETQ_RECP = 1)"
 
 const frame::QueryDef& tOrdemRecebimento = expedicao::queries().add({
     .name = "tOrdemRecebimento",
     .sql =
-        "SELECT tmp.*, tmp.data_recepcao || ' - ' ||   tmp.id_recepcao_produto DESCRICAO_RECEPCAO,\n"
+        "SELECT tmp.*, tmp.data_recepcao || ' - ' ||   tmp.id_recepcao_produto "
+        "DESCRICAO_RECEPCAO,\n"
         "       'Recepção ' || tmp.data_recepcao DESCRICAO_DATA\n"
         "  FROM (SELECT DISTINCT r.ID_RECEPCAO_PRODUTO, r.CODIGO_EMPRESA,\n"
         "               nvl(rip.data_recepcao, r.data_recepcao) DATA_RECEPCAO, r.TIPO_RECEPCAO,\n"
         "               r.ID_ENTIDADE, r.FORMA_ENTRADA, r.ID_DESTINO_RECEPCAO_PRODUTO,\n"
         "               r.TIPO_DOCUMENTO, r.NUMERO_ROMANEIO, r.SERIE, r.NUMERO_NOTA_ENTRADA,\n"
-        "               r.ANO_ORDEM_COMPRA, r.NUMERO_ORDEM_COMPRA, r.ID_ORDEM_VENDA, r.ID_PESAGEM,\n"
+        "               r.ANO_ORDEM_COMPRA, r.NUMERO_ORDEM_COMPRA, r.ID_ORDEM_VENDA, "
+        "r.ID_PESAGEM,\n"
         "               r.CODIGO_MOTIVO_DEVOLUCAO_VENDA, r.SEQUENCIAL_PEDIDO,\n"
         "               r.SEQUENCIAL_PEDIDO_EXPORT_LOCAL, r.SEQUENCIAL_PEDIDO_EXPORTACAO,\n"
-        "               r.SEQUENCIAL_PEDIDO_VENDA, r.SEQUENCIAL_NOTA_ENTRADA, r.DATA_ENCERRAMENTO,\n"
+        "               r.SEQUENCIAL_PEDIDO_VENDA, r.SEQUENCIAL_NOTA_ENTRADA, "
+        "r.DATA_ENCERRAMENTO,\n"
         "               r.USUARIO_ENCERRAMENTO, r.DATA_DESFAZ_ENCERRAMENTO,\n"
         "               r.USUARIO_DESFAZ_ENCERRAMENTO, r.CODIGO_ALMOXARIFADO,\n"
-        "               r.SEQUENCIAL_TRANSPORTADORA, r.PLACA_VEICULO, r.USUARIO_INICIO, r.HORA_INICIO,\n"
+        "               r.SEQUENCIAL_TRANSPORTADORA, r.PLACA_VEICULO, r.USUARIO_INICIO, "
+        "r.HORA_INICIO,\n"
         "               r.IMPRESSO, r.OBSERVACAO, r.SEQUENCIAL_NOTA_SAIDA, r.ID_PECUARISTA,\n"
-        "               r.ID_DESTINO_ABATE, r.CERTIFICADO_SANITARIO, r.ID_CATEGORIA_RECEPCAO_PRODUTO,\n"
+        "               r.ID_DESTINO_ABATE, r.CERTIFICADO_SANITARIO, "
+        "r.ID_CATEGORIA_RECEPCAO_PRODUTO,\n"
         "               r.DATA_FIM_PROCESSO,\n"
-        "               " DESCRICAO_TIPO_RECEPCAO("r.TIPO_RECEPCAO") " DESCRICAO_TIPO_RECEPCAO,\n"
-        "               DECODE(r.FORMA_ENTRADA, 'L', 'Leitor', 'B', 'Balança', 'M', 'Manual',"
-        " 'P', 'Peso Padrão', 'A', 'Arquivo') DESCRICAO_FORMA_ENTRADA,\n"
-        "               e.CODIGO_ENTIDADE, e.NOME, d.CODIGO_DESTINO,\n"
-        "               d.DESCRICAO DESCRICAO_DESTINO_RECEPCAO,\n"
-        "               m.DESCRICAO DESCRICAO_MOTIVO_DEVOLUCAO, a.NOME DESCRICAO_ALMOXARIFADO,\n"
-        "               c.CODIGO_CATEGORIA, c.DESCRICAO DESCRICAO_CATEGORIA,\n"
-        "               da.DESCRICAO DESCRICAO_PROCEDENCIA, t.RAZAO_SOCIAL RAZAO_SOCIAL_TRANSPORTADORA,\n"
-        "               pd.NUMERO_PEDIDO, ns.SERIE SERIE_NOTA_SAIDA, ns.NUMERO_NOTA_SAIDA NOTA_SAIDA,\n"
-        "               f.UTILIZA_RASTREABILIDADE_ABATE, f.SIF, pm.ATIVA_CONTROLE_LOG_ETIQUETA,\n"
-        "               NVL(r.PALETIZAR, 0) PALETIZAR, r.TIPO_PALLET, r.ID_MODELO_PALLET,\n"
-        "               f.FORMA_RECEPCAO_PROD_MAT, f.ID_LAYOUT_ETIQUETA_TERCEIROS, lt.LEITURAS,\n"
-        "               f.CODIGO_FORNECEDOR,\n"
-        "               DECODE(f.UTILIZA_RASTREABILIDADE_ABATE, 1, r.TIPO_RASTREABILIDADE, '')"
-        " TIPO_RASTREABILIDADE\n"
-        "          FROM zenda_ven.recepcao_produto r, zenda_ven.recepcao_item_programado rip,\n"
-        "               zenda_mat.fornecedor f, zenda_ven.entidade e,\n"
-        "               zenda_ven.destino_recepcao_produto d, zenda_ven.motivo_devolucao_venda m,\n"
-        "               zenda_mat.almoxarifado a, zenda_ven.categoria_recepcao_produto c,\n"
-        "               zenda_pec.destino_abate da, zenda_mat.transportadora t, zenda_ven.pedido pd,\n"
-        "               zenda_mat.nota_saida ns, zenda_ven.parametros pm,\n"
-        "               zenda_ven.layout_etiqueta_terceiros lt\n"
-        "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-        "           AND (:TIPO_RECEPCAO = 'T' OR r.TIPO_RECEPCAO = :TIPO_RECEPCAO)\n"
-        "           AND ((:SITUACAO = 'A' AND r.DATA_ENCERRAMENTO IS NULL)\n"
-        "             OR (:SITUACAO = 'E' AND r.DATA_ENCERRAMENTO IS NOT NULL"
-        " AND r.DATA_FIM_PROCESSO IS NULL)\n"
-        "             OR :SITUACAO = 'T')\n"
-        "           AND (:FILTRA_CAIXAS_INCOMPLETAS = 0 OR (r.DATA_ENCERRAMENTO IS NULL AND " ETIQUETA_A_COMPLETAR
-        "))\n" ORDEM_NA_DOCA
-        "           AND rip.ID_RECEPCAO_PRODUTO(+) = r.ID_RECEPCAO_PRODUTO\n"
-        "           AND e.CODIGO_ENTIDADE(+) = r.ID_ENTIDADE\n"
-        "           AND d.ID_DESTINO_RECEPCAO_PRODUTO(+) = r.ID_DESTINO_RECEPCAO_PRODUTO\n"
-        "           AND m.CODIGO_MOTIVO_DEVOLUCAO_VENDA(+) = r.CODIGO_MOTIVO_DEVOLUCAO_VENDA\n"
-        "           AND a.CODIGO_ALMOXARIFADO(+) = r.CODIGO_ALMOXARIFADO\n"
-        "           AND c.ID_CATEGORIA_RECEPCAO_PRODUTO(+) = r.ID_CATEGORIA_RECEPCAO_PRODUTO\n"
-        "           AND da.ID_DESTINO_ABATE(+) = r.ID_DESTINO_ABATE\n"
-        "           AND t.SEQUENCIAL_TRANSPORTADORA(+) = r.SEQUENCIAL_TRANSPORTADORA\n"
-        "           AND pd.SEQUENCIAL_PEDIDO(+) = r.SEQUENCIAL_PEDIDO\n"
-        "           AND ns.SEQUENCIAL_NOTA_SAIDA(+) = r.SEQUENCIAL_NOTA_SAIDA\n"
-        "           AND pm.CODIGO_EMPRESA(+) = r.CODIGO_EMPRESA\n"
-        "           AND lt.ID_LAYOUT_ETIQUETA_TERCEIROS(+) = f.ID_LAYOUT_ETIQUETA_TERCEIROS) tmp\n"
-        " ORDER BY tmp.DATA_RECEPCAO DESC, tmp.ID_RECEPCAO_PRODUTO",
+        "               " DESCRICAO_TIPO_RECEPCAO(
+            "r.TIPO_RECEPCAO") " DESCRICAO_TIPO_RECEPCAO,\n"
+                               "               DECODE(r.FORMA_ENTRADA, 'L', 'Leitor', 'B', "
+                               "'Balança', 'M', 'Manual',"
+                               " 'P', 'Peso Padrão', 'A', 'Arquivo') DESCRICAO_FORMA_ENTRADA,\n"
+                               "               e.CODIGO_ENTIDADE, e.NOME, d.CODIGO_DESTINO,\n"
+                               "               d.DESCRICAO DESCRICAO_DESTINO_RECEPCAO,\n"
+                               "               m.DESCRICAO DESCRICAO_MOTIVO_DEVOLUCAO, a.NOME "
+                               "DESCRICAO_ALMOXARIFADO,\n"
+                               "               c.CODIGO_CATEGORIA, c.DESCRICAO "
+                               "DESCRICAO_CATEGORIA,\n"
+                               "               da.DESCRICAO DESCRICAO_PROCEDENCIA, t.RAZAO_SOCIAL "
+                               "RAZAO_SOCIAL_TRANSPORTADORA,\n"
+                               "               pd.NUMERO_PEDIDO, ns.SERIE SERIE_NOTA_SAIDA, "
+                               "ns.NUMERO_NOTA_SAIDA NOTA_SAIDA,\n"
+                               "               f.UTILIZA_RASTREABILIDADE_ABATE, f.SIF, "
+                               "pm.ATIVA_CONTROLE_LOG_ETIQUETA,\n"
+                               "               NVL(r.PALETIZAR, 0) PALETIZAR, r.TIPO_PALLET, "
+                               "r.ID_MODELO_PALLET,\n"
+                               "               f.FORMA_RECEPCAO_PROD_MAT, "
+                               "f.ID_LAYOUT_ETIQUETA_TERCEIROS, lt.LEITURAS,\n"
+                               "               f.CODIGO_FORNECEDOR,\n"
+                               "               DECODE(f.UTILIZA_RASTREABILIDADE_ABATE, 1, "
+                               "r.TIPO_RASTREABILIDADE, '')"
+                               " TIPO_RASTREABILIDADE\n"
+                               "          FROM zenda_ven.recepcao_produto r, "
+                               "zenda_ven.recepcao_item_programado rip,\n"
+                               "               zenda_mat.fornecedor f, zenda_ven.entidade e,\n"
+                               "               zenda_ven.destino_recepcao_produto d, "
+                               "zenda_ven.motivo_devolucao_venda m,\n"
+                               "               zenda_mat.almoxarifado a, "
+                               "zenda_ven.categoria_recepcao_produto c,\n"
+                               "               zenda_pec.destino_abate da, "
+                               "zenda_mat.transportadora t, zenda_ven.pedido pd,\n"
+                               "               zenda_mat.nota_saida ns, zenda_ven.parametros pm,\n"
+                               "               zenda_ven.layout_etiqueta_terceiros lt\n"
+                               "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                               "           AND (:TIPO_RECEPCAO = 'T' OR r.TIPO_RECEPCAO = "
+                               ":TIPO_RECEPCAO)\n"
+                               "           AND ((:SITUACAO = 'A' AND r.DATA_ENCERRAMENTO IS NULL)\n"
+                               "             OR (:SITUACAO = 'E' AND r.DATA_ENCERRAMENTO IS NOT "
+                               "NULL"
+                               " AND r.DATA_FIM_PROCESSO IS NULL)\n"
+                               "             OR :SITUACAO = 'T')\n"
+                               "           AND (:FILTRA_CAIXAS_INCOMPLETAS = 0 OR "
+                               "(r.DATA_ENCERRAMENTO IS NULL AND " ETIQUETA_A_COMPLETAR
+                               "))\n" ORDEM_NA_DOCA
+                               "           AND rip.ID_RECEPCAO_PRODUTO(+) = r.ID_RECEPCAO_PRODUTO\n"
+                               "           AND e.CODIGO_ENTIDADE(+) = r.ID_ENTIDADE\n"
+                               "           AND d.ID_DESTINO_RECEPCAO_PRODUTO(+) = "
+                               "r.ID_DESTINO_RECEPCAO_PRODUTO\n"
+                               "           AND m.CODIGO_MOTIVO_DEVOLUCAO_VENDA(+) = "
+                               "r.CODIGO_MOTIVO_DEVOLUCAO_VENDA\n"
+                               "           AND a.CODIGO_ALMOXARIFADO(+) = r.CODIGO_ALMOXARIFADO\n"
+                               "           AND c.ID_CATEGORIA_RECEPCAO_PRODUTO(+) = "
+                               "r.ID_CATEGORIA_RECEPCAO_PRODUTO\n"
+                               "           AND da.ID_DESTINO_ABATE(+) = r.ID_DESTINO_ABATE\n"
+                               "           AND t.SEQUENCIAL_TRANSPORTADORA(+) = "
+                               "r.SEQUENCIAL_TRANSPORTADORA\n"
+                               "           AND pd.SEQUENCIAL_PEDIDO(+) = r.SEQUENCIAL_PEDIDO\n"
+                               "           AND ns.SEQUENCIAL_NOTA_SAIDA(+) = "
+                               "r.SEQUENCIAL_NOTA_SAIDA\n"
+                               "           AND pm.CODIGO_EMPRESA(+) = r.CODIGO_EMPRESA\n"
+                               "           AND lt.ID_LAYOUT_ETIQUETA_TERCEIROS(+) = "
+                               "f.ID_LAYOUT_ETIQUETA_TERCEIROS) tmp\n"
+                               " ORDER BY tmp.DATA_RECEPCAO DESC, tmp.ID_RECEPCAO_PRODUTO",
 });
 
 // Orders per receiving type, then those waiting for their labels to be
 // completed (pseudo-type "Q").
 const frame::QueryDef& qPlanoRecebimento = expedicao::queries().add({
     .name = "qPlanoRecebimento",
-    .sql = "SELECT g.TIPO_RECEPCAO, g.DESCRICAO_TIPO_RECEPCAO, g.QUANTIDADE FROM (\n"
-           "SELECT x.PARTE, x.TIPO_RECEPCAO, x.DESCRICAO_TIPO_RECEPCAO, COUNT(1) QUANTIDADE\n"
-           "  FROM (SELECT DISTINCT 1 PARTE, r.ID_RECEPCAO_PRODUTO, r.TIPO_RECEPCAO,\n"
-           "               " DESCRICAO_TIPO_RECEPCAO("r.TIPO_RECEPCAO") " DESCRICAO_TIPO_RECEPCAO,\n"
-           "               r.DATA_RECEPCAO\n"
-           "          FROM zenda_ven.recepcao_produto r, zenda_mat.fornecedor f\n"
-           "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "           AND ((:SITUACAO = 'A' AND r.DATA_ENCERRAMENTO IS NULL)\n"
-           "             OR (:SITUACAO = 'E' AND r.DATA_ENCERRAMENTO IS NOT NULL"
-           " AND r.DATA_FIM_PROCESSO IS NULL))\n" ORDEM_NA_DOCA
-           "        UNION\n"
-           "        SELECT DISTINCT 2, r.ID_RECEPCAO_PRODUTO, 'Q', 'Aguardando Atualizar Etiquetas',\n"
-           "               r.DATA_RECEPCAO\n"
-           "          FROM zenda_ven.recepcao_produto r, zenda_mat.fornecedor f\n"
-           "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-           "           AND :SITUACAO <> 'E'\n"
-           "           AND r.DATA_ENCERRAMENTO IS NULL\n"
-           "           AND " ETIQUETA_A_COMPLETAR "\n" ORDEM_NA_DOCA
-           "       ) x\n"
-           " GROUP BY x.PARTE, x.TIPO_RECEPCAO, x.DESCRICAO_TIPO_RECEPCAO) g\n"
-           " ORDER BY g.PARTE, g.DESCRICAO_TIPO_RECEPCAO",
+    .sql =
+        "SELECT g.TIPO_RECEPCAO, g.DESCRICAO_TIPO_RECEPCAO, g.QUANTIDADE FROM (\n"
+        "SELECT x.PARTE, x.TIPO_RECEPCAO, x.DESCRICAO_TIPO_RECEPCAO, COUNT(1) QUANTIDADE\n"
+        "  FROM (SELECT DISTINCT 1 PARTE, r.ID_RECEPCAO_PRODUTO, r.TIPO_RECEPCAO,\n"
+        "               " DESCRICAO_TIPO_RECEPCAO(
+            "r.TIPO_RECEPCAO") " DESCRICAO_TIPO_RECEPCAO,\n"
+                               "               r.DATA_RECEPCAO\n"
+                               "          FROM zenda_ven.recepcao_produto r, zenda_mat.fornecedor "
+                               "f\n"
+                               "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                               "           AND ((:SITUACAO = 'A' AND r.DATA_ENCERRAMENTO IS NULL)\n"
+                               "             OR (:SITUACAO = 'E' AND r.DATA_ENCERRAMENTO IS NOT "
+                               "NULL"
+                               " AND r.DATA_FIM_PROCESSO IS NULL))\n" ORDEM_NA_DOCA
+                               "        UNION\n"
+                               "        SELECT DISTINCT 2, r.ID_RECEPCAO_PRODUTO, 'Q', 'Aguardando "
+                               "Atualizar Etiquetas',\n"
+                               "               r.DATA_RECEPCAO\n"
+                               "          FROM zenda_ven.recepcao_produto r, zenda_mat.fornecedor "
+                               "f\n"
+                               "         WHERE r.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+                               "           AND :SITUACAO <> 'E'\n"
+                               "           AND r.DATA_ENCERRAMENTO IS NULL\n"
+                               "           AND " ETIQUETA_A_COMPLETAR "\n" ORDEM_NA_DOCA
+                               "       ) x\n"
+                               " GROUP BY x.PARTE, x.TIPO_RECEPCAO, x.DESCRICAO_TIPO_RECEPCAO) g\n"
+                               " ORDER BY g.PARTE, g.DESCRICAO_TIPO_RECEPCAO",
 });
 
 #undef DESCRICAO_TIPO_RECEPCAO
@@ -134,36 +169,38 @@ const frame::QueryDef& qPlanoRecebimento = expedicao::queries().add({
 // the order's totals on every row.
 const frame::QueryDef& qResumoRecebimento = expedicao::queries().add({
     .name = "qResumoRecebimento",
-    .sql = "SELECT g.*, SUM(g.PESO) OVER () PESO_TOTAL, SUM(g.QUANTIDADE) OVER () QUANTIDADE_TOTAL,\n"
-           "       SUM(g.PECAS) OVER () PECAS_TOTAL\n"
-           "  FROM (SELECT x.SEQUENCIAL_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO,\n"
-           "               p.CODIGO_UNIDADE_MEDIDA, SUM(x.PESO) PESO,\n"
-           "               CASE WHEN SUM(x.QUANTIDADE) = 0 THEN NULL\n"
-           "                    ELSE SUM(x.PESO) / SUM(x.QUANTIDADE) END PESO_MEDIO,\n"
-           "               SUM(DECODE(p.CODIGO_UNIDADE_MEDIDA, 'KG', x.QUANTIDADE, 1)) QUANTIDADE,\n"
-           "               SUM(x.QUANTIDADE) PECAS\n"
-           "          FROM (SELECT i.SEQUENCIAL_PRODUTO, i.PESO, i.QUANTIDADE\n"
-           "                  FROM zenda_ven.item_recepcao_produto i,"
-           " zenda_ven.destino_recepcao_produto d\n"
-           "                 WHERE i.ID_RECEPCAO_PRODUTO = :id_recepcao_produto\n"
-           "                   AND TRUNC(i.DATA_RECEPCIONADA) = TRUNC(:data_recepcao)\n"
-           "                   AND d.ID_DESTINO_RECEPCAO_PRODUTO = i.ID_DESTINO_RECEPCAO_PRODUTO\n"
-           "                UNION ALL\n"
-           "                SELECT il.SEQUENCIAL_PRODUTO, il.PESO, il.QUANTIDADE\n"
-           "                  FROM zenda_ven.item_lote_devolucao il, zenda_ven.lote_devolucao ld\n"
-           "                 WHERE ld.ID_RECEPCAO_PRODUTO = :id_recepcao_produto\n"
-           "                   AND il.ID_LOTE_DEVOLUCAO = ld.ID_LOTE_DEVOLUCAO) x,\n"
-           "               zenda_ven.produto p\n"
-           "         WHERE p.SEQUENCIAL_PRODUTO = x.SEQUENCIAL_PRODUTO\n"
-           "         GROUP BY x.SEQUENCIAL_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO,"
-           " p.CODIGO_UNIDADE_MEDIDA) g",
+    .sql =
+        "SELECT g.*, SUM(g.PESO) OVER () PESO_TOTAL, SUM(g.QUANTIDADE) OVER () QUANTIDADE_TOTAL,\n"
+        "       SUM(g.PECAS) OVER () PECAS_TOTAL\n"
+        "  FROM (SELECT x.SEQUENCIAL_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO,\n"
+        "               p.CODIGO_UNIDADE_MEDIDA, SUM(x.PESO) PESO,\n"
+        "               CASE WHEN SUM(x.QUANTIDADE) = 0 THEN NULL\n"
+        "                    ELSE SUM(x.PESO) / SUM(x.QUANTIDADE) END PESO_MEDIO,\n"
+        "               SUM(DECODE(p.CODIGO_UNIDADE_MEDIDA, 'KG', x.QUANTIDADE, 1)) QUANTIDADE,\n"
+        "               SUM(x.QUANTIDADE) PECAS\n"
+        "          FROM (SELECT i.SEQUENCIAL_PRODUTO, i.PESO, i.QUANTIDADE\n"
+        "                  FROM zenda_ven.item_recepcao_produto i,"
+        " zenda_ven.destino_recepcao_produto d\n"
+        "                 WHERE i.ID_RECEPCAO_PRODUTO = :id_recepcao_produto\n"
+        "                   AND TRUNC(i.DATA_RECEPCIONADA) = TRUNC(:data_recepcao)\n"
+        "                   AND d.ID_DESTINO_RECEPCAO_PRODUTO = i.ID_DESTINO_RECEPCAO_PRODUTO\n"
+        "                UNION ALL\n"
+        "                SELECT il.SEQUENCIAL_PRODUTO, il.PESO, il.QUANTIDADE\n"
+        "                  FROM zenda_ven.item_lote_devolucao il, zenda_ven.lote_devolucao ld\n"
+        "                 WHERE ld.ID_RECEPCAO_PRODUTO = :id_recepcao_produto\n"
+        "                   AND il.ID_LOTE_DEVOLUCAO = ld.ID_LOTE_DEVOLUCAO) x,\n"
+        "               zenda_ven.produto p\n"
+        "         WHERE p.SEQUENCIAL_PRODUTO = x.SEQUENCIAL_PRODUTO\n"
+        "         GROUP BY x.SEQUENCIAL_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO,"
+        " p.CODIGO_UNIDADE_MEDIDA) g",
 });
 
 // One product of an entry form: the one asked for, or the one last received.
 const frame::QueryDef& qResumoRecebimentoProduto = expedicao::queries().add({
     .name = "qResumoRecebimentoProduto",
     .sql =
-        "SELECT g.SEQUENCIAL_PRODUTO, g.CODIGO_PRODUTO, g.DESCRICAO_PRODUTO, g.QUANTIDADE, g.PESO,\n"
+        "SELECT g.SEQUENCIAL_PRODUTO, g.CODIGO_PRODUTO, g.DESCRICAO_PRODUTO, g.QUANTIDADE, "
+        "g.PESO,\n"
         "       g.PESO_MEDIO, g.PECAS,\n"
         "       SUM(DECODE(g.FORMA_MOVIMENTACAO, 'L', g.PECAS, g.QUANTIDADE)) OVER ()"
         " QUANTIDADE_TOTAL,\n"
@@ -218,94 +255,97 @@ const frame::QueryDef& qResumoRecebimentoProduto = expedicao::queries().add({
 
 const frame::QueryDef& tUltimaEtiqueta = expedicao::queries().add({
     .name = "tUltimaEtiqueta",
-    .sql = "SELECT * FROM (\n"
-           "SELECT 'E' TIPO, l.ID_LOTE_ENTRADA ID_ETIQUETA, l.NUMERO_CAIXA NUMERO_ETIQUETA,\n"
-           "       p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO, l.DATA_PRODUCAO DATA_ETIQUETA,\n"
-           "       l.PESO PESO_ETIQUETA\n"
-           "  FROM zenda_pcp.lote_entrada l, zenda_ven.produto p\n"
-           " WHERE l.NUMERO_CAIXA = :NUMERO_ETIQUETA\n"
-           "   AND p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO\n"
-           "UNION ALL\n"
-           "SELECT 'P', pl.ID_PALLET, TO_CHAR(pl.ID_PALLET), NULL, NULL, pl.DATA_ALOCACAO,\n"
-           "       (SELECT SUM(l.PESO) FROM zenda_pcp.lote_entrada l\n"
-           "         WHERE l.ID_PALLET = pl.ID_PALLET AND NVL(l.CANCELADO, 0) = 0\n"
-           "           AND NVL(l.EXPEDIDO, 0) = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL)\n"
-           "  FROM zenda_pcp.pallet pl\n"
-           " WHERE pl.ID_PALLET = ZENDA.SO_NUMERO(:NUMERO_ETIQUETA)\n"
-           ") e ORDER BY e.ID_ETIQUETA DESC",
+    .sql =
+        "SELECT * FROM (\n"
+        "SELECT 'E' TIPO, l.ID_LOTE_ENTRADA ID_ETIQUETA, l.NUMERO_CAIXA NUMERO_ETIQUETA,\n"
+        "       p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO, l.DATA_PRODUCAO DATA_ETIQUETA,\n"
+        "       l.PESO PESO_ETIQUETA\n"
+        "  FROM zenda_pcp.lote_entrada l, zenda_ven.produto p\n"
+        " WHERE l.NUMERO_CAIXA = :NUMERO_ETIQUETA\n"
+        "   AND p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO\n"
+        "UNION ALL\n"
+        "SELECT 'P', pl.ID_PALLET, TO_CHAR(pl.ID_PALLET), NULL, NULL, pl.DATA_ALOCACAO,\n"
+        "       (SELECT SUM(l.PESO) FROM zenda_pcp.lote_entrada l\n"
+        "         WHERE l.ID_PALLET = pl.ID_PALLET AND NVL(l.CANCELADO, 0) = 0\n"
+        "           AND NVL(l.EXPEDIDO, 0) = 0 AND l.ID_ITEM_PEDIDO_LOTE IS NULL)\n"
+        "  FROM zenda_pcp.pallet pl\n"
+        " WHERE pl.ID_PALLET = ZENDA.SO_NUMERO(:NUMERO_ETIQUETA)\n"
+        ") e ORDER BY e.ID_ETIQUETA DESC",
 });
 
 // The items a label stands for in an order: a box ("T"), a pallet ("P") or
 // a grouped-lot label of a production order ("OP") or receiving order ("RP").
 const frame::QueryDef& tEstornoRecepcao = expedicao::queries().add({
     .name = "tEstornoRecepcao",
-    .sql =
-        "SELECT e.* FROM (\n"
-        "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO,\n"
-        "       i.NUMERO_CAIXA, i.PESO, i.DATA_PRODUCAO, 'T' TIPO, i.QUANTIDADE,\n"
-        "       SUM(i.PESO) OVER () TOTAL_PESO_ETIQUETA, COUNT(1) OVER () TOTAL_QTDE_ETIQUETA,\n"
-        "       i.ID_PALLET, i.NUMERO_CAIXA NUMERO_ETIQUETA,\n"
-        "       TO_CHAR(MAX(i.DATA_PRODUCAO) OVER (), 'DD/MM/YYYY') DATA_ETIQUETA,\n"
-        "       NVL(r.PALETIZAR, 0) PALETIZAR, r.TIPO_PALLET, r.ID_MODELO_PALLET, p.FORMA_MOVIMENTACAO\n"
-        "  FROM zenda_ven.item_recepcao_produto i, zenda_ven.recepcao_produto r,\n"
-        "       zenda_ven.produto p\n"
-        " WHERE :TIPO = 'T'\n"
-        "   AND i.NUMERO_CAIXA = :ID_CHAVE\n"
-        "   AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
-        "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
-        "   AND p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO\n"
-        "UNION ALL\n"
-        "SELECT il.ID_ITEM_LOTE_DEVOLUCAO, p.CODIGO_PRODUTO, p.DESCRICAO, il.NUMERO_CAIXA, il.PESO,\n"
-        "       il.DATA_PRODUCAO, 'T', il.QUANTIDADE, SUM(il.PESO) OVER (), COUNT(1) OVER (),\n"
-        "       il.ID_PALLET, il.NUMERO_CAIXA,\n"
-        "       TO_CHAR(MAX(il.DATA_PRODUCAO) OVER (), 'DD/MM/YYYY'),\n"
-        "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, p.FORMA_MOVIMENTACAO\n"
-        "  FROM zenda_ven.item_lote_devolucao il, zenda_ven.lote_devolucao ld,\n"
-        "       zenda_pcp.lote_entrada l, zenda_ven.recepcao_produto r, zenda_ven.produto p\n"
-        " WHERE :TIPO = 'T'\n"
-        "   AND ld.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
-        "   AND il.ID_LOTE_DEVOLUCAO = ld.ID_LOTE_DEVOLUCAO\n"
-        "   AND l.ID_ITEM_LOTE_DEVOLUCAO = il.ID_ITEM_LOTE_DEVOLUCAO\n"
-        "   AND l.NUMERO_CAIXA = :ID_CHAVE\n"
-        "   AND r.ID_RECEPCAO_PRODUTO = ld.ID_RECEPCAO_PRODUTO\n"
-        "   AND p.SEQUENCIAL_PRODUTO = il.SEQUENCIAL_PRODUTO\n"
-        "UNION ALL\n"
-        "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, pr.CODIGO_PRODUTO, pr.DESCRICAO, i.NUMERO_CAIXA, i.PESO,\n"
-        "       i.DATA_PRODUCAO, 'P', i.QUANTIDADE, SUM(i.PESO) OVER (), COUNT(1) OVER (),\n"
-        "       i.ID_PALLET, TO_CHAR(i.ID_PALLET),\n"
-        "       TO_CHAR(DECODE(PR.FORMA_MOVIMENTACAO, 'L', SUM(I.QUANTIDADE) OVER(), COUNT(1)"
-        " OVER())) || '/' || TO_CHAR(MAX(PL.QUANTIDADE_PADRAO) OVER()),\n"
-        "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, pr.FORMA_MOVIMENTACAO\n"
-        "  FROM zenda_ven.item_recepcao_produto i, zenda_ven.recepcao_produto r,\n"
-        "       zenda_ven.produto pr, zenda_pcp.pallet pl\n"
-        " WHERE :TIPO = 'P'\n"
-        "   AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
-        "   AND i.ID_PALLET = ZENDA.SO_NUMERO(:ID_CHAVE)\n"
-        "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
-        "   AND pr.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO\n"
-        "   AND pl.ID_PALLET(+) = i.ID_PALLET\n"
-        "UNION ALL\n"
-        "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, p.CODIGO_PRODUTO,\n"
-        "       p.DESCRICAO || ' (' || TO_CHAR(SUM(l.PESO) OVER (), 'fm999,990.0') || ' KG)',\n"
-        "       l.NUMERO_CAIXA, l.PESO, l.DATA_PRODUCAO, :TIPO, l.QUANTIDADE,\n"
-        "       SUM(l.PESO) OVER (), COUNT(1) OVER (), l.ID_PALLET, :ID_CHAVE,\n"
-        "       TO_CHAR(NVL(l.DATA_ETIQUETA, l.DATA_PRODUCAO), 'DD/MM/YYYY HH24:MI:SS'),\n"
-        "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, p.FORMA_MOVIMENTACAO\n"
-        "  FROM zenda_pcp.lote_entrada l, zenda_ven.item_recepcao_produto i,\n"
-        "       zenda_ven.recepcao_produto r, zenda_ven.produto p\n"
-        " WHERE :TIPO IN ('OP', 'RP')\n"
-        "   AND i.ID_ITEM_RECEPCAO_PRODUTO = l.ID_ITEM_RECEPCAO_PRODUTO\n"
-        "   AND ((:TIPO = 'OP' AND l.ID_TABELA_PCP = :ID_CHAVE\n"
-        "         AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)\n"
-        "     OR (:TIPO = 'RP' AND i.ID_RECEPCAO_PRODUTO = :ID_CHAVE))\n"
-        "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
-        "   AND p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO\n"
-        "   AND p.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
-        "   AND l.ID_ITEM_PEDIDO_LOTE IS NULL\n"
-        "   AND NVL(l.CANCELADO, 0) = 0\n"
-        "   AND NOT EXISTS (SELECT 1 FROM zenda_pec.pesagem_desossa pd\n"
-        "                    WHERE pd.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA)\n"
-        ") e ORDER BY e.NUMERO_CAIXA",
+    .sql = "SELECT e.* FROM (\n"
+           "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, p.CODIGO_PRODUTO, p.DESCRICAO DESCRICAO_PRODUTO,\n"
+           "       i.NUMERO_CAIXA, i.PESO, i.DATA_PRODUCAO, 'T' TIPO, i.QUANTIDADE,\n"
+           "       SUM(i.PESO) OVER () TOTAL_PESO_ETIQUETA, COUNT(1) OVER () TOTAL_QTDE_ETIQUETA,\n"
+           "       i.ID_PALLET, i.NUMERO_CAIXA NUMERO_ETIQUETA,\n"
+           "       TO_CHAR(MAX(i.DATA_PRODUCAO) OVER (), 'DD/MM/YYYY') DATA_ETIQUETA,\n"
+           "       NVL(r.PALETIZAR, 0) PALETIZAR, r.TIPO_PALLET, r.ID_MODELO_PALLET, "
+           "p.FORMA_MOVIMENTACAO\n"
+           "  FROM zenda_ven.item_recepcao_produto i, zenda_ven.recepcao_produto r,\n"
+           "       zenda_ven.produto p\n"
+           " WHERE :TIPO = 'T'\n"
+           "   AND i.NUMERO_CAIXA = :ID_CHAVE\n"
+           "   AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+           "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
+           "   AND p.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO\n"
+           "UNION ALL\n"
+           "SELECT il.ID_ITEM_LOTE_DEVOLUCAO, p.CODIGO_PRODUTO, p.DESCRICAO, il.NUMERO_CAIXA, "
+           "il.PESO,\n"
+           "       il.DATA_PRODUCAO, 'T', il.QUANTIDADE, SUM(il.PESO) OVER (), COUNT(1) OVER (),\n"
+           "       il.ID_PALLET, il.NUMERO_CAIXA,\n"
+           "       TO_CHAR(MAX(il.DATA_PRODUCAO) OVER (), 'DD/MM/YYYY'),\n"
+           "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, p.FORMA_MOVIMENTACAO\n"
+           "  FROM zenda_ven.item_lote_devolucao il, zenda_ven.lote_devolucao ld,\n"
+           "       zenda_pcp.lote_entrada l, zenda_ven.recepcao_produto r, zenda_ven.produto p\n"
+           " WHERE :TIPO = 'T'\n"
+           "   AND ld.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+           "   AND il.ID_LOTE_DEVOLUCAO = ld.ID_LOTE_DEVOLUCAO\n"
+           "   AND l.ID_ITEM_LOTE_DEVOLUCAO = il.ID_ITEM_LOTE_DEVOLUCAO\n"
+           "   AND l.NUMERO_CAIXA = :ID_CHAVE\n"
+           "   AND r.ID_RECEPCAO_PRODUTO = ld.ID_RECEPCAO_PRODUTO\n"
+           "   AND p.SEQUENCIAL_PRODUTO = il.SEQUENCIAL_PRODUTO\n"
+           "UNION ALL\n"
+           "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, pr.CODIGO_PRODUTO, pr.DESCRICAO, i.NUMERO_CAIXA, "
+           "i.PESO,\n"
+           "       i.DATA_PRODUCAO, 'P', i.QUANTIDADE, SUM(i.PESO) OVER (), COUNT(1) OVER (),\n"
+           "       i.ID_PALLET, TO_CHAR(i.ID_PALLET),\n"
+           "       TO_CHAR(DECODE(PR.FORMA_MOVIMENTACAO, 'L', SUM(I.QUANTIDADE) OVER(), COUNT(1)"
+           " OVER())) || '/' || TO_CHAR(MAX(PL.QUANTIDADE_PADRAO) OVER()),\n"
+           "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, pr.FORMA_MOVIMENTACAO\n"
+           "  FROM zenda_ven.item_recepcao_produto i, zenda_ven.recepcao_produto r,\n"
+           "       zenda_ven.produto pr, zenda_pcp.pallet pl\n"
+           " WHERE :TIPO = 'P'\n"
+           "   AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO\n"
+           "   AND i.ID_PALLET = ZENDA.SO_NUMERO(:ID_CHAVE)\n"
+           "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
+           "   AND pr.SEQUENCIAL_PRODUTO = i.SEQUENCIAL_PRODUTO\n"
+           "   AND pl.ID_PALLET(+) = i.ID_PALLET\n"
+           "UNION ALL\n"
+           "SELECT i.ID_ITEM_RECEPCAO_PRODUTO, p.CODIGO_PRODUTO,\n"
+           "       p.DESCRICAO || ' (' || TO_CHAR(SUM(l.PESO) OVER (), 'fm999,990.0') || ' KG)',\n"
+           "       l.NUMERO_CAIXA, l.PESO, l.DATA_PRODUCAO, :TIPO, l.QUANTIDADE,\n"
+           "       SUM(l.PESO) OVER (), COUNT(1) OVER (), l.ID_PALLET, :ID_CHAVE,\n"
+           "       TO_CHAR(NVL(l.DATA_ETIQUETA, l.DATA_PRODUCAO), 'DD/MM/YYYY HH24:MI:SS'),\n"
+           "       NVL(r.PALETIZAR, 0), r.TIPO_PALLET, r.ID_MODELO_PALLET, p.FORMA_MOVIMENTACAO\n"
+           "  FROM zenda_pcp.lote_entrada l, zenda_ven.item_recepcao_produto i,\n"
+           "       zenda_ven.recepcao_produto r, zenda_ven.produto p\n"
+           " WHERE :TIPO IN ('OP', 'RP')\n"
+           "   AND i.ID_ITEM_RECEPCAO_PRODUTO = l.ID_ITEM_RECEPCAO_PRODUTO\n"
+           "   AND ((:TIPO = 'OP' AND l.ID_TABELA_PCP = :ID_CHAVE\n"
+           "         AND i.ID_RECEPCAO_PRODUTO = :ID_RECEPCAO_PRODUTO)\n"
+           "     OR (:TIPO = 'RP' AND i.ID_RECEPCAO_PRODUTO = :ID_CHAVE))\n"
+           "   AND r.ID_RECEPCAO_PRODUTO = i.ID_RECEPCAO_PRODUTO\n"
+           "   AND p.SEQUENCIAL_PRODUTO = l.SEQUENCIAL_PRODUTO\n"
+           "   AND p.CODIGO_PRODUTO = :CODIGO_PRODUTO\n"
+           "   AND l.ID_ITEM_PEDIDO_LOTE IS NULL\n"
+           "   AND NVL(l.CANCELADO, 0) = 0\n"
+           "   AND NOT EXISTS (SELECT 1 FROM zenda_pec.pesagem_desossa pd\n"
+           "                    WHERE pd.ID_LOTE_ENTRADA = l.ID_LOTE_ENTRADA)\n"
+           ") e ORDER BY e.NUMERO_CAIXA",
 });
 
 const frame::QueryDef& qHistoricoPendente = expedicao::queries().add({
@@ -518,7 +558,8 @@ void TExpedicao::setEstornarRecebimento(const std::string& tipo_recepcao, double
     const auto& row = estado.rows[0];
     if (!row[1].is_null() && row[1].as_integer() == 0)
       throw frame::Error("Atenção! Esta Recepção não esta liberada!");
-    if (!trimmed_text(row[0]).empty()) throw frame::Error("Atenção! Esta Receção já foi encerrada!");
+    if (!trimmed_text(row[0]).empty())
+      throw frame::Error("Atenção! Esta Receção já foi encerrada!");
     if (!row[2].is_null()) empresa = row[2];
   }
   c.start_transaction();
@@ -530,9 +571,8 @@ void TExpedicao::setEstornarRecebimento(const std::string& tipo_recepcao, double
       c.execute("DELETE FROM zenda_ven.item_lote_devolucao WHERE ID_ITEM_LOTE_DEVOLUCAO = :id",
                 {{"id", item}});
     else
-      c.execute(
-          "DELETE FROM zenda_ven.item_recepcao_produto WHERE ID_ITEM_RECEPCAO_PRODUTO = :id",
-          {{"id", item}});
+      c.execute("DELETE FROM zenda_ven.item_recepcao_produto WHERE ID_ITEM_RECEPCAO_PRODUTO = :id",
+                {{"id", item}});
     c.commit();
   } catch (...) {
     c.rollback_all();

@@ -27,10 +27,10 @@ TEST(ExpedicaoEstorno, AFailedDeleteKeepsTheConsumptionBooked) {
       " SEQUENCIAL_PRODUTO, NUMERO_CAIXA) VALUES (851, 2, 101, 'TRAVADA');"
       "UPDATE zenda_pcp.lote_entrada SET ID_TABELA_PCP = 123, EXPEDIDO = 1"
       " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851");
-  test_support::TestServer server{
-      services::registry(), "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
-                                "\n[Databases]\n" + test_support::kTestAlias + "=" +
-                                database.path() + "\n"};
+  test_support::TestServer server{services::registry(),
+                                  "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                                      "\n[Databases]\n" + test_support::kTestAlias + "=" +
+                                      database.path() + "\n"};
   auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
   auto r = client->Get("/datasnap/rest/TExpedicao/setEstornarRecebimento/C/1/851");
   ASSERT_TRUE(r);

@@ -6,6 +6,7 @@
 
 #include "frame/error.h"
 #include "services/shipping/t_expedicao.h"
+#include "services/slaughter/t_abate_queries.h"
 
 namespace services::expedicao {
 
@@ -243,6 +244,13 @@ const frame::QueryDef& tUsuarioPermissaoVidaProduto = queries().add({
            " WHERE pa.CODIGO_EMPRESA = pc.CODIGO_EMPRESA\n"
            "   AND pc.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
            "   AND pc.USUARIO = :USUARIO",
+});
+
+// The receiving docks read the terminal's own chamber flag where the
+// slaughter terminals read the scale model's weight positions.
+const frame::QueryDef& qParametroTerminal = queries().add({
+    .name = "qParametroTerminal",
+    .sql = abate::parametro_terminal_sql("       P.PERMITE_ENDERECAR_CAMARA \n"),
 });
 
 namespace {

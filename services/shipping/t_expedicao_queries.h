@@ -20,6 +20,8 @@ extern const frame::QueryDef& tPallet;
 extern const frame::QueryDef& qValidaProdutoProgramadoRecepcao;
 // The leaf products of a product's composition.
 extern const frame::QueryDef& qProdutoProgramadoComposicao;
+// The terminal's device settings with its chamber flag.
+extern const frame::QueryDef& qParametroTerminal;
 // The company's receiving settings.
 extern const frame::QueryDef& tParamRecebimento;
 // One row when the user may receive products past a third of their life.
