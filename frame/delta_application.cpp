@@ -58,6 +58,7 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
       plan.emplace_back(match, decode_entry(entry, limits, &inflated));
       decoded_bytes += inflated;
     }
+    // An entry with its own handler has no applier.
     std::vector<std::optional<ChangeApplier>> appliers(plan.size());
     for (std::size_t i = 0; i < plan.size(); ++i) {
       const auto& [entry, table] = plan[i];
@@ -73,12 +74,11 @@ void apply_delta_list(ModuleConnection& module_connection, const Argument& delta
       if (entry->before) entry->before(*connection, table, call);
       if (entry->instead) {
         entry->instead(*connection, table, call);
-        if (entry->after) entry->after(*connection, table, call);
-        continue;
+      } else {
+        std::vector<std::string> lines;
+        for (const auto& failure : appliers[i]->apply(table)) lines.push_back(failure.line());
+        if (!lines.empty()) throw Error(error_list_message(lines), ErrorKind::Conflict);
       }
-      std::vector<std::string> lines;
-      for (const auto& failure : appliers[i]->apply(table)) lines.push_back(failure.line());
-      if (!lines.empty()) throw Error(error_list_message(lines), ErrorKind::Conflict);
       if (entry->after) entry->after(*connection, table, call);
     }
     connection->commit();

@@ -26,8 +26,10 @@ struct DeltaEntry {
   std::function<void(db::Connection&, const Table&, CallContext&)> before;
   // Follow-up updates, run after the entry's statements succeeded.
   std::function<void(db::Connection&, const Table&, CallContext&)> after;
-  // Set: the change set is not written through `query`; this runs instead,
-  // inside the list's transaction, with the decoded rows.
+  // Set: the entry's rows are never applied through `query`; this handler
+  // takes the decoded change set instead (each row posted as the module's own
+  // operation), inside the list's transaction. `check`, `before` and `after`
+  // still run around it; `query` may stay null.
   std::function<void(db::Connection&, const Table&, CallContext&)> instead;
   // Not empty: the name is known but this server cannot store the entry yet;
   // a list holding it fails with this message before anything is written.

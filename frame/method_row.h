@@ -23,6 +23,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "frame/error.h"
 #include "frame/service.h"
 
 namespace frame {
@@ -183,6 +184,23 @@ ServerMethod method(std::string name) {
   static_assert(method_detail::Traits<Member>::Sig::wire_count == 0,
                 "the member function has parameters: list their wire names");
   return method_detail::row<Member>(std::move(name), nullptr);
+}
+
+// A row whose method reports its own failure on the answer before the error
+// goes on to the frame's error answer: status 500, the message as reason
+// phrase and this content type (the receiving docks read the status line).
+inline ServerMethod marking_failure(ServerMethod row,
+                                    std::string content_type = "application/json") {
+  row.handler = [inner = std::move(row.handler), type = std::move(content_type)](
+                    ServiceModule& module, const Arguments& args, CallContext& call) {
+    try {
+      return inner(module, args, call);
+    } catch (const std::exception& e) {
+      call.mark_failed(message_of(e), type);
+      throw;
+    }
+  };
+  return row;
 }
 
 }  // namespace frame

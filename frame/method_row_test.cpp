@@ -29,12 +29,36 @@ class TModulo : public frame::ServiceModule {
   void Delta(const frame::DeltaList& d) { delta_seen = d.argument.json() != nullptr; }
   bool Nada() { return true; }
   frame::ResultList Lista() { return {}; }
+  bool Falha(const std::string& s) {
+    if (s.empty()) throw frame::Error("Recepção não encontrada");
+    return true;
+  }
   bool delta_seen = false;
 };
 
 frame::Result run(const frame::ServerMethod& m, TModulo& module, const frame::Arguments& args,
                   frame::CallContext& call) {
   return m.handler(module, args, call);
+}
+
+// A row made to mark its failure sets the answer's status line before the
+// error goes on; its success leaves the answer alone.
+TEST(MethodRow, AMarkingRowSetsTheStatusLineOnFailureOnly) {
+  frame::SessionData session;
+  frame::ServerSettings settings;
+  TModulo module;
+  const auto row = frame::marking_failure(frame::method<&TModulo::Falha>("Falha", {"S"}));
+  EXPECT_EQ(row.params.size(), 1u);
+
+  frame::CallContext ok(session, settings);
+  EXPECT_TRUE(std::get<bool>(run(row, module, {frame::Argument(std::string("1"))}, ok).value()));
+  EXPECT_EQ(ok.status(), 0);
+
+  frame::CallContext failed(session, settings);
+  EXPECT_THROW(run(row, module, {frame::Argument(std::string())}, failed), frame::Error);
+  EXPECT_EQ(failed.status(), 500);
+  EXPECT_EQ(failed.reason(), "Recepção não encontrada");
+  EXPECT_EQ(failed.content_type(), "application/json");
 }
 
 TEST(MethodRow, KindsComeFromTheSignatureAndArgumentsReachTheMember) {

@@ -5,6 +5,7 @@
 
 #include "frame/base64.h"
 #include "frame/delta_application.h"
+#include "frame/error.h"
 #include "frame/method_row.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
@@ -55,9 +56,23 @@ class TDelta : public frame::ServiceModule {
   TDelta(frame::ModuleContext& c, frame::DeltaPolicy policy)
       : connection(c.session, c.settings), policy(std::move(policy)) {}
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
-    frame::apply_delta_list(
-        connection, delta_list.argument,
-        {{.name = "qLinha", .query = &qLinha}, {.name = "qCaixa", .query = &qCaixa}}, policy, call);
+    frame::apply_delta_list(connection, delta_list.argument,
+                            {{.name = "qLinha", .query = &qLinha},
+                             {.name = "qCaixa", .query = &qCaixa},
+                             {.name = "qLeitura", .post = post_reads}},
+                            policy, call);
+  }
+  // Each read row becomes a box numbered after it; "RECUSA" is refused.
+  static void post_reads(db::Connection& c, const frame::Table& reads, frame::CallContext&) {
+    const auto numero = static_cast<std::size_t>(reads.field_index("LEITURA"));
+    for (const auto& row : reads.rows) {
+      const std::string read = row.current.at(numero).as_text();
+      if (read == "RECUSA") throw frame::Error("Leitura recusada");
+      c.execute(
+          "INSERT INTO zenda_pcp.teste_caixa (id, numero) "
+          "SELECT NVL(MAX(id), 0) + 1, :numero FROM zenda_pcp.teste_caixa",
+          {{"numero", Value("L" + read)}});
+    }
   }
   frame::ModuleConnection connection;
   frame::DeltaPolicy policy;
@@ -300,6 +315,40 @@ TEST_F(DeltaApplication, EntriesTheModuleIgnoresAreNotEvenDecoded) {
   auto r =
       client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", list.dump(), "application/json");
   EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{2}}));
+}
+
+// An entry whose handler posts its rows itself: every row reaches the
+// handler, nothing is applied through a query, and a refusal rolls back the
+// earlier entries too.
+TEST_F(DeltaApplication, AnEntryWithItsOwnPostGetsEveryRowInsideTheTransaction) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {7, "Recepção"});
+  auto reads = [](std::vector<std::string> values) {
+    frame::Table t;
+    t.name = "qLeitura";
+    t.fields = {{.name = "LEITURA", .type = DataType::Text}};
+    for (auto& v : values) change(t, RowState::Inserted, {Value(v)});
+    return t;
+  };
+
+  auto refused = post("TEngole", {{"qLinha", linha}, {"qLeitura", reads({"A1", "RECUSA"})}});
+  EXPECT_EQ(refused->status, 500);
+  EXPECT_EQ(refused->reason, "Leitura recusada");
+  EXPECT_EQ(json::parse(refused->body), json::parse(R"({"result":[]})"));
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_caixa where numero like 'L%'"),
+            (std::vector<std::vector<Value>>{{0}}));
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{1}}));
+
+  auto posted = post("TEngole", {{"qLinha", linha}, {"qLeitura", reads({"A1", "A2"})}});
+  EXPECT_EQ(posted->status, 200) << posted->body;
+  EXPECT_EQ(rows("select numero from zenda_pcp.teste_caixa where numero like 'L%' order by 1"),
+            (std::vector<std::vector<Value>>{{"LA1"}, {"LA2"}}));
   EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
             (std::vector<std::vector<Value>>{{2}}));
 }

@@ -138,6 +138,10 @@ struct Translator {
       throw Error(Error::Kind::Database, "ORA-00904: \"" + upper_name + "\": invalid identifier");
     }
     const Routine& fn = it->second;
+    // Trailing parameters left out take their DEFAULT value.
+    while (args.size() < fn.params.size() && args.size() < fn.defaults.size() &&
+           !fn.defaults[args.size()].empty())
+      args.push_back(build_tree(rewrite_words(tokenize(fn.defaults[args.size()]), catalog, user)));
     if (args.size() != fn.params.size() || fn.body.size() != 1) {
       throw Error(Error::Kind::Database,
                   "PLS-00306: wrong number or types of arguments in call to '" + name + "'");

@@ -16,12 +16,29 @@ namespace db::sqlite {
 // A procedure or function stand-in: a short SQL body whose parameters are
 // the routine's arguments. A function body is one SELECT of one column (or of
 // rows, when used as TABLE(...)); a procedure body is a list of statements.
+// Joins a parameter's name to its DEFAULT value text in the stored list.
+inline constexpr char kDefaultMark = '\x1f';
+
 struct Routine {
   std::string name;  // schema-qualified, lower case: "zenda_pcp.pkg_pallet.encerrar_pallet"
   bool function = false;
   std::vector<std::string> params;  // upper case, in call order
-  std::vector<std::string> body;    // Oracle SQL statements
+  // SQL text of each parameter's DEFAULT value; empty: the call must give it.
+  std::vector<std::string> defaults;
+  std::vector<std::string> body;  // Oracle SQL statements
 };
+
+// Fills a routine's parameters and defaults from their stored form
+// ("NAME" or "NAME<kDefaultMark>default").
+inline void set_stored_params(Routine& r, const std::vector<std::string>& stored) {
+  r.params.clear();
+  r.defaults.clear();
+  for (const std::string& p : stored) {
+    const std::size_t mark = p.find(kDefaultMark);
+    r.params.push_back(p.substr(0, mark));
+    r.defaults.push_back(mark == std::string::npos ? std::string() : p.substr(mark + 1));
+  }
+}
 
 // What the dialect layer knows of the database it translates for.
 struct Catalog {

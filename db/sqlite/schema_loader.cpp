@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -220,17 +221,37 @@ class Loader {
       }
     }
     std::vector<std::string> params;
+    // A parameter's DEFAULT (or :=) value is kept as its SQL text, joined to
+    // the name by sqlite::kDefaultMark; a call may leave such parameters out.
+    std::size_t default_start = 0;
+    auto end_default = [&](std::size_t end) {
+      if (default_start == 0) return;
+      std::string value = text.substr(default_start, end - default_start);
+      while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.pop_back();
+      if (value.find(',') != std::string::npos)
+        throw Error(Error::Kind::Database, "a parameter default may not hold a comma");
+      params.back() += sqlite::kDefaultMark + value;
+      default_start = 0;
+    };
     if (i < t.size() && t[i].is_symbol("(")) {
       bool expect_name = true;
       int depth = 0;
       for (++i; i < t.size(); ++i) {
         if (t[i].is_symbol("(")) ++depth;
-        if (t[i].is_symbol(")") && depth-- == 0) break;
+        if (t[i].is_symbol(")") && depth-- == 0) {
+          end_default(t[i].offset);
+          break;
+        }
         if (t[i].is_symbol(",") && depth == 0) {
+          end_default(t[i].offset);
           expect_name = true;
         } else if (expect_name && t[i].kind == TokenKind::Word) {
           params.push_back(t[i].text);
           expect_name = false;
+        } else if (depth == 0 && !params.empty() && default_start == 0 &&
+                   (t[i].is("DEFAULT") || t[i].is_symbol(":=")) && i + 1 < t.size()) {
+          default_start = t[i + 1].offset;
         }
       }
       ++i;
@@ -246,7 +267,7 @@ class Loader {
     sqlite::Routine r;
     r.name = name;
     r.function = function;
-    r.params = params;
+    sqlite::set_stored_params(r, params);
     r.body = sqlite::split_statements(body);
     catalog_.routines[name] = std::move(r);
   }

@@ -246,14 +246,16 @@ void SqliteConnection::load_catalog() {
         std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "FUNCTION";
     const char* params = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
     std::string p = params ? params : "";
+    std::vector<std::string> stored;
     std::size_t start = 0;
     while (!p.empty() && start <= p.size()) {
       const std::size_t comma = p.find(',', start);
-      r.params.push_back(
+      stored.push_back(
           p.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
+    set_stored_params(r, stored);
     const char* body = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
     r.body = split_statements(body ? body : "");
     catalog_.routines[r.name] = std::move(r);

@@ -2,7 +2,7 @@
 -- operator is asked for or may change, proposed tares and label templates.
 CREATE TABLE zenda_pcp.modelo_pallet (
   ID_MODELO_PALLET NUMBER(38) NOT NULL,
-  DESCRICAO VARCHAR2(30),
+  DESCRICAO VARCHAR2(60),
   DATA_CRIACAO DATE,
   USUARIO_CRIACAO VARCHAR2(30),
   TIPO VARCHAR2(1),

@@ -19,113 +19,9 @@ using db::DataType;
 // value wins. Calls add the condition that picks the scale.
 const frame::QueryDef& tParametroTerminal = abate::queries().add({
     .name = "tParametroTerminal",
-    .sql = "SELECT NVL(PBI.ARMAZENA_BUFFER, P.ARMAZENA_BUFFER) ARMAZENA_BUFFER, \n"
-           "       NVL(PBI.BITS_DADOS, P.BITS_DADOS) BITS_DADOS, \n"
-           "       NVL(PBI.BITS_PARADA, P.BITS_PARADA) BITS_PARADA, \n"
-           "       NVL(PBI.BITS_SEGUNDOS, P.BITS_SEGUNDOS) BITS_SEGUNDOS, \n"
-           "       NVL(PBI.CARACTER_ESTAB, P.CARACTER_ESTAB) CARACTER_ESTAB, \n"
-           "       NVL(PBI.CARACTER_ZERADA, P.CARACTER_ZERADA) CARACTER_ZERADA, \n"
-           "       NVL(PBI.CASAS_DECIMAIS_ARREDONDA_PESO, P.CASAS_DECIMAIS_ARREDONDA_PESO) "
-           "CASAS_DECIMAIS_ARREDONDA_PESO, \n"
-           "       NVL(PBI.CONTROLE_FLUXO, P.CONTROLE_FLUXO) CONTROLE_FLUXO, \n"
-           "       NVL(PBI.FIM_STRING, P.FIM_STRING) FIM_STRING, \n"
-           "       NVL(PBI.INICIO_STRING, P.INICIO_STRING) INICIO_STRING, \n"
-           "       NVL(PBI.INTERVALO_PESO, P.INTERVALO_PESO) INTERVALO_PESO, \n"
-           "       NVL(PBI.MASCARA_STRING_PESO, P.MASCARA_STRING_PESO) MASCARA_STRING_PESO, \n"
-           "       NVL(PBI.NUMERO_DECIMAIS, P.NUMERO_DECIMAIS) NUMERO_DECIMAIS, \n"
-           "       NVL(PBI.PARIDADE, P.PARIDADE) PARIDADE, \n"
-           "       NVL(PBI.PORTA, P.PORTA) PORTA, \n"
-           "       NVL(PBI.POSICOES_ESTAB, P.POSICOES_ESTAB) POSICOES_ESTAB, \n"
-           "       NVL(PBI.POSICOES_PESO, P.POSICOES_PESO) POSICOES_PESO, \n"
-           "       NVL(PBI.QUANTIDADE_VERIFICACAO_PESO, P.QUANTIDADE_VERIFICACAO_PESO) "
-           "QUANTIDADE_VERIFICACAO_PESO, \n"
-           "       NVL(PBI.SLEEP, P.SLEEP) SLEEP, \n"
-           "       NVL(PBI.TAMANHO_STRING, P.TAMANHO_STRING) TAMANHO_STRING, \n"
-           "       NVL(PBI.UTILIZA_ESTABILIZACAO_BALANCA, P.UTILIZA_ESTABILIZACAO_BALANCA) "
-           "UTILIZA_ESTABILIZACAO_BALANCA, \n"
-           "       NVL(PBI.VARIACAO_VERIFICACAO_PESO, P.VARIACAO_VERIFICACAO_PESO) "
-           "VARIACAO_VERIFICACAO_PESO, \n"
-           "       NVL(B.NOME_MODELO_BALANCA, P.BALANCA) NOME_MODELO_BALANCA, \n"
-           "       NVL(B.ROTINA, 'G') ROTINA, \n"
-           "       P.UTILIZA_ESTABILIZACAO_BALANCAO, \n"
-           "       P.PORTA_LEITOR, \n"
-           "       P.TIPO_LEITOR, \n"
-           "       P.STRING_INICIO_LEITOR, \n"
-           "       P.STRING_FIM_LEITOR, \n"
-           "       P.BITS_SEGUNDOS_LEITOR, \n"
-           "       P.BITS_DADOS_LEITOR, \n"
-           "       P.BITS_PARADA_LEITOR, \n"
-           "       P.USA_SPOOL_IMPRESSAO_ETIQUETA, \n"
-           "       P.TERMINAL_SEM_PORTA_SERIAL, \n"
-           "       P.PARIDADE_LEITOR, \n"
-           "       P.CONTROLE_FLUXO_LEITOR, \n"
-           "       P.TAMANHO_STRING_LEITOR_PH, \n"
-           "       P.NUMERO_DECIMAIS_MEDICAO_PH, \n"
-           "       P.POSICAO_INICIO_MEDICAO_PH, \n"
-           "       P.TAMANHO_MEDICAO_PH, \n"
-           "       P.STRING_FIM_LEITOR_PH, \n"
-           "       P.STRING_INICIO_LEITOR_PH, \n"
-           "       P.CONTROLE_FLUXO_LEITOR_PH, \n"
-           "       P.BITS_PARADA_LEITOR_PH, \n"
-           "       P.PARIDADE_LEITOR_PH, \n"
-           "       P.BITS_DADOS_LEITOR_PH, \n"
-           "       P.BITS_SEGUNDOS_LEITOR_PH, \n"
-           "       P.PORTA_LEITOR_PH, \n"
-           "       P.TIPO_LEITOR_PH, \n"
-           "       P.UTILIZA_RFID, \n"
-           "       P.UTILIZA_LEITOR_PH, \n"
-           "       P.EQUIP_CLAS_CONFIRMACAO_AUTO, \n"
-           "       P.EQUIP_CLAS_CARC_INI_STR, \n"
-           "       P.EQUIP_CLAS_CARC_FIM_STR, \n"
-           "       P.EQUIP_CLAS_UTILIZA, \n"
-           "       P.EQUIP_CLAS_PORTA, \n"
-           "       P.EQUIP_CLAS_BITS_SEGUNDOS, \n"
-           "       P.EQUIP_CLAS_BITS_DADOS, \n"
-           "       P.EQUIP_CLAS_PARIDADE, \n"
-           "       P.EQUIP_CLAS_BITS_PARADA, \n"
-           "       P.EQUIP_CLAS_CONTROLE_FLUXO, \n"
-           "       P.EQUIP_CLAS_INICIO_TOUCINHO, \n"
-           "       P.EQUIP_CLAS_TAMANHO_TOUCINHO, \n"
-           "       P.EQUIP_CLAS_INICIO_LOMBO, \n"
-           "       P.EQUIP_CLAS_TAMANHO_LOMBO, \n"
-           "       P.EQUIP_CLAS_INICIO_PCM, \n"
-           "       P.EQUIP_CLAS_TAMANHO_PCM, \n"
-           "       PBI.COMANDO_LEITURA_BALANCA, \n"
-           "       PBI.PROTOCOLO_CAPTURA_PESO, \n"
-           "       P.TROCAR_PROD_BALANCA_ZERADA, \n"
-           "       PBI.COMUNICACAO, \n"
-           "       PBI.ID_PARAMETRO_BALANCA_ITEM, \n"
-           "       PBI.DETECTAR_PORTA_SERIAL, \n"
-           "       PBI.IP, \n"
-           "       PBI.IP_PORTA, \n"
-           "       P.PORTA_IMPRESSORA_1, \n"
-           "       P.PORTA_IMPRESSORA_2, \n"
-           "       P.TERMINAL_DIF, \n"
-           "       PBI.ID_PARAMETRO_BALANCA_ITEM ID_PARAMETRO_BALANCA_ITEM_1, \n"
-           "       NVL(PBI.TAMANHO_BUFFER,0) TAMANHO_BUFFER, \n"
-           "       P.ENVIAR_FEEDBACK_LEITOR_SERIAL, \n"
-           "       P.TIPO_LEITOR_2, \n"
-           "       P.PORTA_LEITOR_2, \n"
-           "       P.BITS_SEGUNDOS_LEITOR_2, \n"
-           "       P.BITS_DADOS_LEITOR_2, \n"
-           "       P.PARIDADE_LEITOR_2, \n"
-           "       P.BITS_PARADA_LEITOR_2, \n"
-           "       P.CONTROLE_FLUXO_LEITOR_2, \n"
-           "       P.TAMANHO_STRING_LEITOR_2, \n"
-           "       P.STRING_INICIO_LEITOR_2, \n"
-           "       P.STRING_FIM_LEITOR_2, \n"
-           "       P.ENV_FEEDBACK_LEITOR_SERIAL_2, \n"
-           "       P.ATIVA_LEITOR_2, \n"
-           "       P.ID_PARAMETRO_BALANCA, \n"
-           "       B.POSICAO_INICIO_PESO, \n"
-           "       B.TAMANHO_PESO, \n"
-           "       B.CASAS_DECIMAIS_PESO \n"
-           "  FROM ZENDA_PCP.PARAMETRO_BALANCA P, ZENDA_PCP.PARAMETRO_BALANCA_ITEM PBI, "
-           "ZENDA_PCP.BALANCA B \n"
-           " WHERE P.ID_PARAMETRO_BALANCA = PBI.ID_PARAMETRO_BALANCA(+) \n"
-           "   AND PBI.ID_BALANCA = B.ID_BALANCA(+) \n"
-           "   AND P.NOME_ESTACAO = :NOME_ESTACAO \n"
-           "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA \n",
+    .sql = abate::parametro_terminal_sql("       B.POSICAO_INICIO_PESO, \n"
+                                         "       B.TAMANHO_PESO, \n"
+                                         "       B.CASAS_DECIMAIS_PESO \n"),
 });
 
 // Slaughter lines of the companies the user may work for; 0 lists them all.
@@ -319,17 +215,7 @@ frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
                                                 const std::string& terminal,
                                                 std::int64_t item_balanca_id) {
   frame::Query& q = query(tParametroTerminal);
-  if (item_balanca_id != 0) {
-    q.add_condition(" AND PBI.ID_PARAMETRO_BALANCA_ITEM = :ITEM_BALANCA");
-  } else {
-    // The terminal's default scale (or one without the flag); the parameter
-    // stays in the statement so that both forms bind the same names.
-    q.add_condition(" AND NVL(PBI.PADRAO,1)            = 1");
-    q.add_condition(" AND :ITEM_BALANCA = :ITEM_BALANCA");
-  }
-  q.set_param("NOME_ESTACAO", db::Value(terminal));
-  q.set_param("CODIGO_EMPRESA", db::Value(empresa_id));
-  q.set_param("ITEM_BALANCA", db::Value(item_balanca_id));
+  abate::select_terminal(q, empresa_id, terminal, item_balanca_id);
   q.open();
   frame::ResultList result;
   result.add(q);

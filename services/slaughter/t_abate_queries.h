@@ -5,7 +5,15 @@
 // another.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 #include "frame/query_catalogue.h"
+
+namespace frame {
+class Query;
+}
 
 namespace services::abate {
 
@@ -29,5 +37,14 @@ inline constexpr const char* kCrachaCondition =
 inline constexpr const char* kCrachaInteiroCondition =
     "      and (( length(r.cracha) = length(:cracha) ) or ( "
     "substr(r.cracha,1,instr(r.cracha,'/')-1) = :cracha) ) ";
+
+// The terminal-settings read (terminal row, its scale items, the scale
+// model): the slaughter terminals end it with the scale model's weight
+// columns, the receiving docks with the terminal's own chamber flag.
+std::string parametro_terminal_sql(std::string_view last_columns);
+// Binds a terminal-settings read for one call: the scale item asked for, or
+// the terminal's default item when the item is 0.
+void select_terminal(frame::Query& q, std::int64_t empresa_id, const std::string& terminal,
+                     std::int64_t item_balanca_id);
 
 }  // namespace services::abate

@@ -1,0 +1,6 @@
+-- Re-invoiced orders: the order that replaces the one a return report names.
+CREATE TABLE zenda_ven.boletim_pedido_refaturado (
+  ID_BOLETIM_PEDIDO_REFATURADO NUMBER(38) NOT NULL,
+  ID_BOLETIM_OCORRENCIA_DEV NUMBER(38),
+  SEQUENCIAL_PEDIDO NUMBER(38),
+  CONSTRAINT PK_BOLETIM_PEDIDO_REFATURADO PRIMARY KEY (ID_BOLETIM_PEDIDO_REFATURADO));

@@ -1,0 +1,59 @@
+// Reversing a read over HTTP when the delete fails: what a case file cannot
+// say (a database that refuses the delete).
+#include "services/shipping/expedicao_test_fixture.h"
+
+namespace {
+
+using db::Value;
+
+// The business system refuses to delete an item whose box went on.
+const std::map<std::string, std::string> kRefusesDelete = {
+    {"zenda_ven/tg_teste_item_travado.sql",
+     "CREATE TRIGGER zenda_ven.tg_teste_item_travado BEFORE DELETE ON "
+     "zenda_ven.item_recepcao_produto WHEN OLD.NUMERO_CAIXA = 'TRAVADA' BEGIN "
+     "SELECT RAISE(ABORT, 'ORA-02292: integrity constraint violated - child record found'); "
+     "END;"},
+};
+
+// The consumption undone for the reversal stays booked when the item cannot
+// be deleted: both steps stand or fall together.
+TEST(ExpedicaoEstorno, AFailedDeleteKeepsTheConsumptionBooked) {
+  test_support::TestDatabase database{kRefusesDelete};
+  auto conn = database.connect();
+  test_support::run_sql(*conn, test_support::read_seed_file("services/shipping/cases/seed.sql"));
+  test_support::run_sql(
+      *conn,
+      "INSERT INTO zenda_ven.item_recepcao_produto (ID_ITEM_RECEPCAO_PRODUTO, ID_RECEPCAO_PRODUTO,"
+      " SEQUENCIAL_PRODUTO, NUMERO_CAIXA) VALUES (851, 2, 101, 'TRAVADA');"
+      "UPDATE zenda_pcp.lote_entrada SET ID_TABELA_PCP = 123, EXPEDIDO = 1"
+      " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851");
+  test_support::TestServer server{services::registry(),
+                                  "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                                      "\n[Databases]\n" + test_support::kTestAlias + "=" +
+                                      database.path() + "\n"};
+  auto client = server.client(test_support::kTestUser, test_support::kTestPassword);
+  auto r = client->Get("/datasnap/rest/TExpedicao/setEstornarRecebimento/C/1/851");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 500);
+  EXPECT_NE(r->body.find("ORA-02292"), std::string::npos) << r->body;
+  EXPECT_EQ(database.connect()
+                ->query("SELECT ID_TABELA_PCP, EXPEDIDO FROM zenda_pcp.lote_entrada"
+                        " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851")
+                .rows,
+            (std::vector<std::vector<Value>>{{123, 1}}));
+
+  // Without the refusal the same reversal undoes both.
+  test_support::run_sql(*database.connect(),
+                        "UPDATE zenda_ven.item_recepcao_produto SET NUMERO_CAIXA = 'LIVRE'"
+                        " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851");
+  r = client->Get("/datasnap/rest/TExpedicao/setEstornarRecebimento/C/1/851");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(database.connect()
+                ->query("SELECT COUNT(*) FROM zenda_pcp.lote_entrada"
+                        " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851")
+                .rows,
+            (std::vector<std::vector<Value>>{{0}}));
+}
+
+}  // namespace
