@@ -59,7 +59,7 @@ class TDelta : public frame::ServiceModule {
     frame::apply_delta_list(connection, delta_list.argument,
                             {{.name = "qLinha", .query = &qLinha},
                              {.name = "qCaixa", .query = &qCaixa},
-                             {.name = "qLeitura", .post = post_reads}},
+                             {.name = "qLeitura", .instead = post_reads}},
                             policy, call);
   }
   // Each read row becomes a box numbered after it; "RECUSA" is refused.

@@ -713,7 +713,7 @@ void TExpedicao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallCon
   const frame::RegionalSettings& regional = context().settings.regional;
   frame::DeltaEntry leitura{
       .name = "tItemRecebimento",
-      .post =
+      .instead =
           [this, &regional](db::Connection& c, const frame::Table& reads, frame::CallContext&) {
             expedicao::check_reads(reads, regional);
             // Every read of the change set, in the order the terminal made them.
