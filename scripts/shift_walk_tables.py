@@ -10,6 +10,8 @@ document (docs/wire-format.md). Modes:
   value TABLE COLUMN              the column of the table's first row
   edit TABLE NAME COL=VALUE...    a delta list with the table's first row edited
                                   (state Modified), sent under NAME
+  insert TABLE NAME COL=VALUE...  a delta list with one new row of the table's
+                                  columns (state Inserted), sent under NAME
 """
 import base64
 import json
@@ -62,17 +64,22 @@ def main():
     elif mode == "value":
         _, _, values = rows(table_of(body, args[0]))
         print(values[0].get(args[1], "") if values else "")
-    elif mode == "edit":
+    elif mode in ("edit", "insert"):
         document = table_of(body, args[0])
         table, _, values = rows(document)
-        original = values[0]
+        original = values[0] if mode == "edit" else {}
         current = dict(original)
+        types = {c["Name"]: c.get("DataType", "") for c in table["ColumnList"]}
         for assignment in args[2:]:
             column, value = assignment.split("=", 1)
-            current[column] = int(value) if value.lstrip("-").isdigit() else value
+            textual = "String" in types.get(column, "") or "Memo" in types.get(column, "")
+            current[column] = int(value) if value.lstrip("-").isdigit() and not textual else value
         table["Name"] = args[1]
-        table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
-                             "Current": current}]
+        if mode == "edit":
+            table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
+                                 "Current": current}]
+        else:
+            table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
         document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
                                                                       "RowID": 0}]}
         print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
