@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-rel}
 TARVOS=${TARVOS:-$BUILD/host/tarvos}
 SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
-PORT=${PORT:-8098}
+PORT=${PORT:-18498}
 WORK=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
 "$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
@@ -55,8 +55,8 @@ plan() {
   sqlite3 "$WORK/demo.db" "EXPLAIN QUERY PLAN $2" | sed 's/^/   /'
 }
 D="(SELECT julianday('now', 'localtime', 'start of day'))"
-plan "latest pre-labels of the order today (tPreEtiqueta)" \
-  "SELECT T.ID_PRE_ETIQUETA, SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.pre_etiqueta\" T, \"zenda_pcp.lote_separacao\" S, \"zenda_pcp.item_tabela_pcp\" IT, \"zenda_ven.ordem_venda\" OV, \"zenda_pec.destino_abate\" D, \"zenda_ven.produto\" PR WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND T.SEQUENCIAL_PRODUTO = CASE WHEN 64201 = 0 THEN T.SEQUENCIAL_PRODUTO ELSE 64201 END AND T.ID_TABELA_PCP = CASE WHEN 64201 = 0 THEN T.ID_TABELA_PCP ELSE 64201 END AND T.DATA_CRIACAO >= $D AND T.DATA_CRIACAO < $D + 1 ORDER BY S.SEQUENCIA_LOTE DESC"
+plan "latest pre-labels of the order today (tPreEtiquetaOrdemProduto, answered as tPreEtiqueta)" \
+  "SELECT T.ID_PRE_ETIQUETA, SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.pre_etiqueta\" T, \"zenda_pcp.lote_separacao\" S, \"zenda_pcp.item_tabela_pcp\" IT, \"zenda_ven.ordem_venda\" OV, \"zenda_pec.destino_abate\" D, \"zenda_ven.produto\" PR WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND T.SEQUENCIAL_PRODUTO = 64201 AND T.ID_TABELA_PCP = 64201 AND T.DATA_CRIACAO >= $D AND T.DATA_CRIACAO < $D + 1 ORDER BY S.SEQUENCIA_LOTE DESC"
 plan "current lot (tLoteSeparacao)" \
   "SELECT L.* FROM \"zenda_pcp.lote_separacao\" L WHERE L.ID_LOTE_SEPARACAO = (SELECT MAX(X.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.lote_separacao\" X WHERE X.DATA_LOTE = $D AND X.SEQUENCIAL_PRODUTO = 64201) UNION ALL SELECT L.* FROM \"zenda_pcp.lote_separacao\" L WHERE L.ID_LOTE_SEPARACAO = 0"
 plan "samples of the lot (tPreEtiquetaQtdAmostra)" \
@@ -82,7 +82,7 @@ session() {
   curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
     tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p'
 }
-TODAY=$(curl -s -u DEMO:demo "$BASE/TMarvane/GetDate" | sed -n 's/.*"\([0-9/]*\).*/\1/p')
+TODAY=$(curl -s -u DEMO:demo "$BASE/TMarvane/GetDate" | grep -o "[0-9][0-9]/[0-9][0-9]/[0-9]\{4\}" | head -1)
 DAY=${TODAY//\//%2F}
 SESSIONS=""
 PATHS=""
