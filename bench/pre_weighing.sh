@@ -103,4 +103,10 @@ run "TMarvane.GetDate, 8 connections, a session each" -t8 -c8 -s bench/session_p
   "$BASE/TMarvane/GetDate" < /dev/null
 run "TProducao.SetPreEtiquetaLote, 8 stations on 8 products, a session each" -t8 -c8 \
   -s bench/session_path_per_thread.lua "http://127.0.0.1:$PORT" < /dev/null
+export TARVOS_SESSIONS=$ONE TARVOS_PATHS=${PATHS%%,*}
+run "TProducao.SetPreEtiquetaLote, one station alone" -t1 -c1 \
+  -s bench/session_path_per_thread.lua "http://127.0.0.1:$PORT" < /dev/null
+export TARVOS_PATHS=/datasnap/rest/TProducao/GetPreEtiqueta/0/64201/64201/$DAY
+run "TProducao.GetPreEtiqueta (the same answer, read only), one station alone" -t1 -c1 \
+  -s bench/session_path_per_thread.lua "http://127.0.0.1:$PORT" < /dev/null
 echo "pre-labels after the run: $(sqlite3 "$WORK/demo.db" 'SELECT COUNT(*) FROM "zenda_pcp.pre_etiqueta"')"
