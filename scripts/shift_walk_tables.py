@@ -65,31 +65,22 @@ def main():
     elif mode == "value":
         _, _, values = rows(table_of(body, args[0]))
         print(values[0].get(args[1], "") if values else "")
-    elif mode == "edit":
+    elif mode in ("edit", "insert"):
         document = table_of(body, args[0])
         table, _, values = rows(document)
-        original = values[0]
+        original = values[0] if mode == "edit" else {}
         current = dict(original)
+        types = {c["Name"]: c.get("DataType", "") for c in table["ColumnList"]}
         for assignment in args[2:]:
             column, value = assignment.split("=", 1)
-            current[column] = int(value) if value.lstrip("-").isdigit() else value
+            textual = "String" in types.get(column, "") or "Memo" in types.get(column, "")
+            current[column] = value if textual else number(value)
         table["Name"] = args[1]
-        table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
-                             "Current": current}]
-        document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
-                                                                      "RowID": 0}]}
-        print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
-                          "fields": {"FDeltaList": {args[1]: encode(document)}}},
-                         ensure_ascii=False))
-    elif mode == "insert":
-        document = table_of(body, args[0])
-        table, _, _ = rows(document)
-        current = {}
-        for assignment in args[2:]:
-            column, value = assignment.split("=", 1)
-            current[column] = number(value)
-        table["Name"] = args[1]
-        table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
+        if mode == "edit":
+            table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
+                                 "Current": current}]
+        else:
+            table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
         document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
                                                                       "RowID": 0}]}
         print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,

@@ -41,6 +41,7 @@ constexpr SeededSequence kSeededSequences[] = {
      "SELECT MAX(TO_NUMBER(numero_caixa)) FROM zenda_pcp.lote_entrada"},
     {"zenda_pec.sq_historico_anomalia",
      "SELECT MAX(id_historico_anomalia) FROM zenda_pec.historico_anomalia"},
+    {"zenda_pcp.sq_quarteio", "SELECT MAX(id_quarteio) FROM zenda_pcp.quarteio"},
 };
 
 // A scratch copy of schema/ with the demo seed files placed beside system.sql
@@ -122,10 +123,7 @@ void create_demo_database(const std::string& path) {
 
   auto connection = connect_demo(path);
   for (const SeededSequence& s : kSeededSequences) {
-    const long long largest = count(*connection, s.largest);
-    const std::string draw = std::string("SELECT ") + s.sequence + ".NEXTVAL FROM DUAL";
-    while (count(*connection, draw.c_str()) < largest) {
-    }
+    db::advance_sequence_past(path, s.sequence, count(*connection, s.largest));
   }
 }
 

@@ -56,11 +56,25 @@ class TDelta : public frame::ServiceModule {
   TDelta(frame::ModuleContext& c, frame::DeltaPolicy policy)
       : connection(c.session, c.settings), policy(std::move(policy)) {}
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
-    frame::apply_delta_list(connection, delta_list.argument,
-                            {{.name = "qLinha", .query = &qLinha},
-                             {.name = "qCaixa", .query = &qCaixa},
-                             {.name = "qLeitura", .instead = post_reads}},
-                            policy, call);
+    frame::apply_delta_list(
+        connection, delta_list.argument,
+        {{.name = "qLinha", .query = &qLinha},
+         {.name = "qCaixa", .query = &qCaixa},
+         {.name = "qLeitura", .instead = post_reads},
+         // Not written through a statement: each row becomes a line of its
+         // own; a row named "falha" fails the list.
+         {.name = "qRegistro",
+          .query = &qLinha,
+          .instead =
+              [](db::Connection& db, const frame::Table& t, frame::CallContext&) {
+                for (const auto& row : t.rows) {
+                  if (row.current.at(1).as_text() == "falha")
+                    throw frame::Error("registro recusado");
+                  db.execute("INSERT INTO zenda_pcp.teste_linha (id, descricao) VALUES (:ID, :D)",
+                             {{"ID", row.current.at(0)}, {"D", row.current.at(1)}});
+                }
+              }}},
+        policy, call);
   }
   // Each read row becomes a box numbered after it; "RECUSA" is refused.
   static void post_reads(db::Connection& c, const frame::Table& reads, frame::CallContext&) {
@@ -386,6 +400,33 @@ TEST(DeltaApplicationLimits, TheInflateCapHoldsForTheWholeList) {
   EXPECT_TRUE(json::parse(both->body).contains("error")) << both->body;
   EXPECT_EQ(database.connect()->query("select count(*) from zenda_pcp.teste_linha").rows,
             (std::vector<std::vector<Value>>{{7000}}));
+}
+
+TEST_F(DeltaApplication, AnEntryRunInsteadOfItsStatementSharesTheTransaction) {
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Modified, {10, "A10", 99.0, 1, "Abate"}, {10, "A10", 12.5, 1, "Abate"});
+  frame::Table registro;
+  registro.name = "qRegistro";
+  registro.fields = {{.name = "ID", .type = DataType::Integer},
+                     {.name = "DESCRICAO", .type = DataType::Text},
+                     {.name = "NAO_E_COLUNA", .type = DataType::Text}};
+  change(registro, RowState::Inserted, {7, "Desossa", "x"});
+  auto r = post("TRecusa", {{"qCaixa", caixa}, {"qRegistro", registro}});
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(rows("select descricao from zenda_pcp.teste_linha where id = 7"),
+            (std::vector<std::vector<Value>>{{"Desossa"}}));
+
+  frame::Table caixa2 = caixa_changes();
+  change(caixa2, RowState::Modified, {11, "A11", 1.0, 1, "Abate"}, {11, "A11", 13.0, 1, "Abate"});
+  frame::Table falha = registro;
+  falha.rows.clear();
+  falha.changes.clear();
+  change(falha, RowState::Inserted, {8, "falha", "x"});
+  r = post("TRecusa", {{"qCaixa", caixa2}, {"qRegistro", falha}});
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(json::parse(r->body)["error"], "registro recusado");
+  EXPECT_EQ(rows("select peso from zenda_pcp.teste_caixa where id = 11"),
+            (std::vector<std::vector<Value>>{{13.0}}));
 }
 
 }  // namespace

@@ -336,4 +336,9 @@ void build_database(const std::string& path, const std::string& schema_dir,
   sqlite3_close(db);
 }
 
+void advance_sequence_past(const std::string& path, const std::string& sequence,
+                           long long largest) {
+  sqlite::SequenceStore::advance(path, sequence, largest + 1);
+}
+
 }  // namespace db

@@ -30,6 +30,9 @@ class SequenceStore {
                      std::int64_t increment);
 
   static std::string sidecar_path(const std::string& database_path);
+  // Raises the next value of a sequence to at least `next_value`.
+  static void advance(const std::string& database_path, std::string_view name,
+                      std::int64_t next_value);
 
   // Draws the next value; throws ORA-02289 for an unknown sequence.
   std::int64_t next(std::string_view name);

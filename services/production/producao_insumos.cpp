@@ -153,6 +153,21 @@ const frame::QueryDef& producao::tInsumoRastreadoRegistrado = producao::queries(
            " GROUP BY E.ID_ITEM_TABELA_PCP_INSUMOS, P.CODIGO_PRODUTO, P.DESCRICAO,\n"
            "          II.CODIGO_UNIDADE_MEDIDA, I.ID_RECEPCAO_PRODUTO, PL.CODIGO_PRODUTO\n"
            " ORDER BY MAX(E.ID_ENTRADA_INSUMOS_RASTREADOS) DESC",
+    .fields =
+        {
+            {.name = "ID_ITEM_TABELA_PCP_INSUMOS", .type = db::DataType::Integer},
+            {.name = "ID_ENTRADA_INSUMOS_RASTREADOS", .type = db::DataType::Integer},
+            {.name = "QUANTIDADE", .type = db::DataType::Decimal},
+            {.name = "DATA_ENTRADA", .type = db::DataType::DateTime},
+            {.name = "USUARIO_ENTRADA", .type = db::DataType::Text},
+            {.name = "DATA_PRODUCAO", .type = db::DataType::DateTime},
+            {.name = "CODIGO_PRODUTO", .type = db::DataType::Text},
+            {.name = "DESCRICAO_PRODUTO", .type = db::DataType::Text},
+            {.name = "CODIGO_UNIDADE_MEDIDA", .type = db::DataType::Text},
+            {.name = "ID_RECEPCAO_PRODUTO", .type = db::DataType::Integer},
+            {.name = "CODIGO_PRODUTO_LOTE", .type = db::DataType::Text},
+            {.name = "NUMERO_ETIQUETA_LOTE", .type = db::DataType::Text},
+        },
     .update_table = "zenda_pcp.entrada_insumos_rastreados",
 });
 

@@ -22,88 +22,113 @@ FieldDef computed(const char* name, DataType type) {
 }  // namespace
 
 // The pre-labels of one day with their lot's running figures. The day is a
-// range over the creation time, so the day's pre-labels are found through
-// the index on DATA_CRIACAO.
+// range over the creation time, so the day's pre-labels are found through an
+// index on DATA_CRIACAO.
+std::string pre_etiquetas_sql(const std::string& filtro) {
+  return std::string(
+             "SELECT T.ID_PRE_ETIQUETA, T.USUARIO_CRIACAO, T.DATA_CRIACAO, T.SEQUENCIAL_PRODUTO,\n"
+             "       T.ID_FAMILIA_RENDIMENTO, T.ID_LINHA_PRODUCAO, T.ID_TABELA_PCP, "
+             "T.PESO_LIQUIDO,\n"
+             "       T.TARA, T.PECAS, T.ID_LOTE_SEPARACAO, T.SEQUENCIA_ETIQUETA, T.AMOSTRA,\n"
+             "       T.AMOSTRA_AUTOMATICA, T.USER_SEPARACAO_AMOSTRA, T.DATA_SEPARACAO_AMOSTRA,\n"
+             "       T.DATA_COLETA_AMOSTRA, T.USUARIO_COLETA_AMOSTRA, T.DATA_CANCELAMENTO_COLETA,\n"
+             "       T.USER_CANCELAMENTO_COLETA,\n"
+             "       SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) "
+             "TOTAL_PESO_LIQUIDO,\n"
+             "       MAX(T.SEQUENCIA_ETIQUETA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
+             " ULTIMA_SEQUENCIA,\n"
+             "       DECODE(T.AMOSTRA, 'S', 'Pesagem Selecionada para Amostra', '')"
+             " DESCRICAO_AMOSTRA,\n"
+             "       SUM(T.AMOSTRA_AUTOMATICA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
+             " TOTAL_AMOSTRA_AUTOMATICA,\n"
+             "       ZENDA_PCP.PKG_LOTE_SEPARACAO.ETIQUETA_LOTE(S.DATA_LOTE, PR.CODIGO_PRODUTO,"
+             " S.SEQUENCIA_LOTE, D.FORMATACAO_LOTE) ETIQUETA_LOTE,\n"
+             "       D.QTDE_MAXIMA_KG_LOTE, D.QTDE_CAIXA_COLETA_LOTE, PR.CODIGO_PRODUTO,\n"
+             "       PR.DESCRICAO DESCRICAO_PRODUTO, TO_CHAR(T.DATA_CRIACAO, 'HH24:MI') "
+             "HORA_CRIACAO,\n"
+             "       LPAD(PR.CODIGO_PRODUTO, 9, '0') || LPAD(T.ID_PRE_ETIQUETA, 10, '0') "
+             "ETIQUETA,\n"
+             "       S.DATA_LOTE, T.USUARIO_SEGUNDA_VIA, T.DATA_SEGUNDA_VIA,\n"
+             "       ROUND(SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) /\n"
+             "             COUNT(1) OVER (PARTITION BY S.ID_LOTE_SEPARACAO), 2) "
+             "MEDIA_PESO_LIQUIDO,\n"
+             "       T.ULTIMA_ETIQUETA_LOTE\n"
+             "  FROM zenda_pcp.pre_etiqueta T, zenda_pcp.lote_separacao S,\n"
+             "       zenda_pcp.item_tabela_pcp IT, zenda_ven.ordem_venda OV,\n"
+             "       zenda_pec.destino_abate D, zenda_ven.produto PR\n"
+             " WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO\n"
+             "   AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+             "   AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n"
+             "   AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA\n"
+             "   AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+             "   AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n") +
+         filtro +
+         "   AND T.DATA_CRIACAO >= :DATA_PRODUCAO AND T.DATA_CRIACAO < :DATA_PRODUCAO + 1\n"
+         " ORDER BY S.SEQUENCIA_LOTE DESC, T.SEQUENCIA_ETIQUETA DESC";
+}
+
+std::vector<frame::FieldDef> pre_etiqueta_fields() {
+  return {
+      stored("ID_PRE_ETIQUETA", DataType::Integer, true),
+      stored("USUARIO_CRIACAO", DataType::Text),
+      stored("DATA_CRIACAO", DataType::DateTime),
+      stored("SEQUENCIAL_PRODUTO", DataType::Integer),
+      stored("ID_FAMILIA_RENDIMENTO", DataType::Integer),
+      stored("ID_LINHA_PRODUCAO", DataType::Integer),
+      stored("ID_TABELA_PCP", DataType::Integer),
+      stored("PESO_LIQUIDO", DataType::Decimal),
+      stored("TARA", DataType::Decimal),
+      stored("PECAS", DataType::Integer),
+      stored("ID_LOTE_SEPARACAO", DataType::Integer),
+      stored("SEQUENCIA_ETIQUETA", DataType::Integer),
+      stored("AMOSTRA", DataType::Text),
+      stored("AMOSTRA_AUTOMATICA", DataType::Text),
+      stored("USER_SEPARACAO_AMOSTRA", DataType::Text),
+      stored("DATA_SEPARACAO_AMOSTRA", DataType::DateTime),
+      stored("DATA_COLETA_AMOSTRA", DataType::DateTime),
+      stored("USUARIO_COLETA_AMOSTRA", DataType::Text),
+      stored("DATA_CANCELAMENTO_COLETA", DataType::DateTime),
+      stored("USER_CANCELAMENTO_COLETA", DataType::Text),
+      computed("TOTAL_PESO_LIQUIDO", DataType::Decimal),
+      computed("ULTIMA_SEQUENCIA", DataType::Integer),
+      computed("DESCRICAO_AMOSTRA", DataType::Text),
+      computed("TOTAL_AMOSTRA_AUTOMATICA", DataType::Integer),
+      computed("ETIQUETA_LOTE", DataType::Text),
+      computed("QTDE_MAXIMA_KG_LOTE", DataType::Decimal),
+      computed("QTDE_CAIXA_COLETA_LOTE", DataType::Integer),
+      computed("CODIGO_PRODUTO", DataType::Text),
+      computed("DESCRICAO_PRODUTO", DataType::Text),
+      computed("HORA_CRIACAO", DataType::Text),
+      computed("ETIQUETA", DataType::Text),
+      computed("DATA_LOTE", DataType::DateTime),
+      stored("USUARIO_SEGUNDA_VIA", DataType::Text),
+      stored("DATA_SEGUNDA_VIA", DataType::DateTime),
+      computed("MEDIA_PESO_LIQUIDO", DataType::Decimal),
+      stored("ULTIMA_ETIQUETA_LOTE", DataType::Integer),
+  };
+}
+
+// Pre-labels filtered as terminals ask: 0 in any of the three means any.
 const frame::QueryDef& tPreEtiqueta = queries().add({
     .name = "tPreEtiqueta",
-    .sql =
-        "SELECT T.ID_PRE_ETIQUETA, T.USUARIO_CRIACAO, T.DATA_CRIACAO, T.SEQUENCIAL_PRODUTO,\n"
-        "       T.ID_FAMILIA_RENDIMENTO, T.ID_LINHA_PRODUCAO, T.ID_TABELA_PCP, T.PESO_LIQUIDO,\n"
-        "       T.TARA, T.PECAS, T.ID_LOTE_SEPARACAO, T.SEQUENCIA_ETIQUETA, T.AMOSTRA,\n"
-        "       T.AMOSTRA_AUTOMATICA, T.USER_SEPARACAO_AMOSTRA, T.DATA_SEPARACAO_AMOSTRA,\n"
-        "       T.DATA_COLETA_AMOSTRA, T.USUARIO_COLETA_AMOSTRA, T.DATA_CANCELAMENTO_COLETA,\n"
-        "       T.USER_CANCELAMENTO_COLETA,\n"
-        "       SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) TOTAL_PESO_LIQUIDO,\n"
-        "       MAX(T.SEQUENCIA_ETIQUETA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
-        " ULTIMA_SEQUENCIA,\n"
-        "       DECODE(T.AMOSTRA, 'S', 'Pesagem Selecionada para Amostra', '')"
-        " DESCRICAO_AMOSTRA,\n"
-        "       SUM(T.AMOSTRA_AUTOMATICA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
-        " TOTAL_AMOSTRA_AUTOMATICA,\n"
-        "       ZENDA_PCP.PKG_LOTE_SEPARACAO.ETIQUETA_LOTE(S.DATA_LOTE, PR.CODIGO_PRODUTO,"
-        " S.SEQUENCIA_LOTE, D.FORMATACAO_LOTE) ETIQUETA_LOTE,\n"
-        "       D.QTDE_MAXIMA_KG_LOTE, D.QTDE_CAIXA_COLETA_LOTE, PR.CODIGO_PRODUTO,\n"
-        "       PR.DESCRICAO DESCRICAO_PRODUTO, TO_CHAR(T.DATA_CRIACAO, 'HH24:MI') HORA_CRIACAO,\n"
-        "       LPAD(PR.CODIGO_PRODUTO, 9, '0') || LPAD(T.ID_PRE_ETIQUETA, 10, '0') ETIQUETA,\n"
-        "       S.DATA_LOTE, T.USUARIO_SEGUNDA_VIA, T.DATA_SEGUNDA_VIA,\n"
-        "       ROUND(SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) /\n"
-        "             COUNT(1) OVER (PARTITION BY S.ID_LOTE_SEPARACAO), 2) MEDIA_PESO_LIQUIDO,\n"
-        "       T.ULTIMA_ETIQUETA_LOTE\n"
-        "  FROM zenda_pcp.pre_etiqueta T, zenda_pcp.lote_separacao S,\n"
-        "       zenda_pcp.item_tabela_pcp IT, zenda_ven.ordem_venda OV,\n"
-        "       zenda_pec.destino_abate D, zenda_ven.produto PR\n"
-        " WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO\n"
-        "   AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
-        "   AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n"
-        "   AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA\n"
-        "   AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
-        "   AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n"
+    .sql = pre_etiquetas_sql(
         "   AND T.SEQUENCIAL_PRODUTO = DECODE(:SEQUENCIAL_PRODUTO, 0, T.SEQUENCIAL_PRODUTO,"
         " :SEQUENCIAL_PRODUTO)\n"
         "   AND T.ID_PRE_ETIQUETA = DECODE(:ID_PRE_ETIQUETA, 0, T.ID_PRE_ETIQUETA,"
         " :ID_PRE_ETIQUETA)\n"
-        "   AND T.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP, 0, T.ID_TABELA_PCP, :ID_TABELA_PCP)\n"
-        "   AND T.DATA_CRIACAO >= :DATA_PRODUCAO AND T.DATA_CRIACAO < :DATA_PRODUCAO + 1\n"
-        " ORDER BY S.SEQUENCIA_LOTE DESC, T.SEQUENCIA_ETIQUETA DESC",
-    .fields =
-        {
-            stored("ID_PRE_ETIQUETA", DataType::Integer, true),
-            stored("USUARIO_CRIACAO", DataType::Text),
-            stored("DATA_CRIACAO", DataType::DateTime),
-            stored("SEQUENCIAL_PRODUTO", DataType::Integer),
-            stored("ID_FAMILIA_RENDIMENTO", DataType::Integer),
-            stored("ID_LINHA_PRODUCAO", DataType::Integer),
-            stored("ID_TABELA_PCP", DataType::Integer),
-            stored("PESO_LIQUIDO", DataType::Decimal),
-            stored("TARA", DataType::Decimal),
-            stored("PECAS", DataType::Integer),
-            stored("ID_LOTE_SEPARACAO", DataType::Integer),
-            stored("SEQUENCIA_ETIQUETA", DataType::Integer),
-            stored("AMOSTRA", DataType::Text),
-            stored("AMOSTRA_AUTOMATICA", DataType::Text),
-            stored("USER_SEPARACAO_AMOSTRA", DataType::Text),
-            stored("DATA_SEPARACAO_AMOSTRA", DataType::DateTime),
-            stored("DATA_COLETA_AMOSTRA", DataType::DateTime),
-            stored("USUARIO_COLETA_AMOSTRA", DataType::Text),
-            stored("DATA_CANCELAMENTO_COLETA", DataType::DateTime),
-            stored("USER_CANCELAMENTO_COLETA", DataType::Text),
-            computed("TOTAL_PESO_LIQUIDO", DataType::Decimal),
-            computed("ULTIMA_SEQUENCIA", DataType::Integer),
-            computed("DESCRICAO_AMOSTRA", DataType::Text),
-            computed("TOTAL_AMOSTRA_AUTOMATICA", DataType::Integer),
-            computed("ETIQUETA_LOTE", DataType::Text),
-            computed("QTDE_MAXIMA_KG_LOTE", DataType::Decimal),
-            computed("QTDE_CAIXA_COLETA_LOTE", DataType::Integer),
-            computed("CODIGO_PRODUTO", DataType::Text),
-            computed("DESCRICAO_PRODUTO", DataType::Text),
-            computed("HORA_CRIACAO", DataType::Text),
-            computed("ETIQUETA", DataType::Text),
-            computed("DATA_LOTE", DataType::DateTime),
-            stored("USUARIO_SEGUNDA_VIA", DataType::Text),
-            stored("DATA_SEGUNDA_VIA", DataType::DateTime),
-            computed("MEDIA_PESO_LIQUIDO", DataType::Decimal),
-            stored("ULTIMA_ETIQUETA_LOTE", DataType::Integer),
-        },
+        "   AND T.ID_TABELA_PCP = DECODE(:ID_TABELA_PCP, 0, T.ID_TABELA_PCP, :ID_TABELA_PCP)\n"),
+    .fields = pre_etiqueta_fields(),
+    .update_table = "ZENDA_PCP.PRE_ETIQUETA",
+});
+
+// The same rows for one order and product, the weighing's own read: plain
+// equalities, so the order's pre-labels of the day come straight from the
+// index on (ID_TABELA_PCP, SEQUENCIAL_PRODUTO, DATA_CRIACAO).
+const frame::QueryDef& tPreEtiquetaOrdemProduto = queries().add({
+    .name = "tPreEtiquetaOrdemProduto",
+    .sql = pre_etiquetas_sql("   AND T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                             "   AND T.ID_TABELA_PCP = :ID_TABELA_PCP\n"),
+    .fields = pre_etiqueta_fields(),
     .update_table = "ZENDA_PCP.PRE_ETIQUETA",
 });
 
@@ -201,9 +226,11 @@ const frame::QueryDef& tInsereSegundaViaEtiqueta = queries().add({
 
 frame::Query& abre_pre_etiquetas(frame::ServiceModule& module, db::Value pre_etiqueta,
                                  db::Value produto, db::Value ordem, db::DateTime dia) {
-  frame::Query& q = module.query(tPreEtiqueta);
+  const auto zero = [](const db::Value& v) { return v.is_null() || v.as_double() == 0; };
+  const bool da_ordem = zero(pre_etiqueta) && !zero(produto) && !zero(ordem);
+  frame::Query& q = module.query(da_ordem ? tPreEtiquetaOrdemProduto : tPreEtiqueta);
   q.close();
-  q.set_param("ID_PRE_ETIQUETA", std::move(pre_etiqueta));
+  if (!da_ordem) q.set_param("ID_PRE_ETIQUETA", std::move(pre_etiqueta));
   q.set_param("SEQUENCIAL_PRODUTO", std::move(produto));
   q.set_param("ID_TABELA_PCP", std::move(ordem));
   q.set_param("DATA_PRODUCAO", db::Value(dia.date_only()));
@@ -224,7 +251,7 @@ frame::ResultList TProducao::GetPreEtiqueta(double pre_etiqueta_id, double produ
                         : producao::abre_pre_etiquetas(*this, 0, numero(produto_id),
                                                        numero(id_ordem_producao), dia);
   frame::ResultList result;
-  result.add(q);
+  result.add("tPreEtiqueta", q);
   return result;
 }
 
@@ -302,7 +329,7 @@ frame::ResultList TProducao::SetPreEtiquetaSegundaVia(double id_pre_etiqueta,
       producao::abre_pre_etiquetas(*this, numero(id_pre_etiqueta), 0, 0, db::DateTime::now());
     }
     frame::ResultList result;
-    result.add(t);
+    result.add("tPreEtiqueta", t);
     return result;
   } catch (const std::exception& e) {
     throw frame::Error(frame::message_of(e));

@@ -486,7 +486,8 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
     throw frame::Error(frame::message_of(e));
   }
   frame::ResultList result;
-  result.add(producao::abre_pre_etiquetas(*this, 0, produto, ordem, db::DateTime::now()));
+  result.add("tPreEtiqueta",
+             producao::abre_pre_etiquetas(*this, 0, produto, ordem, db::DateTime::now()));
   return result;
 }
 
