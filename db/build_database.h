@@ -26,4 +26,9 @@ struct BuildOptions {
 void build_database(const std::string& path, const std::string& schema_dir,
                     const BuildOptions& options);
 
+// Moves a sequence of the database at `path` on so that the next value drawn
+// is past `value` (for seed rows that hold ids of the sequence); a sequence
+// already past it stays. Fails with ORA-02289 for an unknown sequence.
+void advance_sequence_past(const std::string& path, const std::string& sequence, long long value);
+
 }  // namespace db

@@ -10,9 +10,13 @@ document (docs/wire-format.md). Modes:
   value TABLE COLUMN              the column of the table's first row
   edit TABLE NAME COL=VALUE...    a delta list with the table's first row edited
                                   (state Modified), sent under NAME
+  insert NAME COL=VALUE...        a delta list of one new row (state Inserted) under
+                                  NAME; whole numbers travel as Int64, yyyymmddThhnnss
+                                  as DateTime, the rest as text (reads no stdin)
 """
 import base64
 import json
+import re
 import sys
 import zlib
 
@@ -46,8 +50,39 @@ def rows(document):
     return table, columns, [r.get("Current", r.get("Original", {})) for r in table["RowList"]]
 
 
+def inserted(name, assignments):
+    columns, row = [], {}
+    for assignment in assignments:
+        column, value = assignment.split("=", 1)
+        if value.lstrip("-").isdigit():
+            kind, value = "Int64", int(value)
+        elif re.fullmatch(r"\d{8}T\d{6}", value):
+            kind = "DateTime"
+        else:
+            kind = "WideString"
+        columns.append({"class": "Column", "Name": column, "SourceName": column,
+                        "SourceID": len(columns) + 1, "DataType": kind,
+                        **({"Size": 100} if kind == "WideString" else {}),
+                        "Searchable": True, "AllowNull": True, "Base": True,
+                        "OInUpdate": True, "OInWhere": True, "OInKey": False})
+        row[column] = value
+    document = {"FDBS": {"Version": 15, "Manager": {
+        "UpdatesRegistry": True,
+        "TableList": [{"class": "Table", "Name": name, "SourceName": name, "TabID": 0,
+                       "EnforceConstraints": False, "MinimumCapacity": 50,
+                       "ColumnList": columns, "ConstraintList": [], "ViewList": [],
+                       "RowList": [{"RowID": 0, "RowState": "Inserted", "Current": row}]}],
+        "RelationList": [],
+        "UpdatesJournal": {"Changes": [{"TabID": 0, "RowID": 0}]}}}}
+    return {"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
+            "fields": {"FDeltaList": {name: encode(document)}}}
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
+    if mode == "insert":
+        print(json.dumps(inserted(args[0], args[1:]), ensure_ascii=False))
+        return
     body = json.load(sys.stdin)
     if "error" in body:
         sys.exit(f"error: {body['error']}")

@@ -316,3 +316,14 @@ void build_database(const std::string& path, const std::string& schema_dir,
 }
 
 }  // namespace db
+
+namespace db {
+
+void advance_sequence_past(const std::string& path, const std::string& sequence, long long value) {
+  const auto store = sqlite::SequenceStore::for_database(path);
+  if (!store->exists(sequence))
+    throw Error(Error::Kind::Database, "ORA-02289: sequence does not exist", 2289);
+  store->advance_past(sequence, value);
+}
+
+}  // namespace db
