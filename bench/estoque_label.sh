@@ -75,10 +75,12 @@ LABEL="$BASE/TEstoque/GetEtiquetaProduto/01000150000200101000/"
 for s in ${SESSIONS//,/ }; do
   curl -s -o /dev/null -H "Pragma: dssession=$s" "$LABEL"
 done
+curl -s -H "Pragma: dssession=${SESSIONS%%,*}" "$LABEL" | head -c 100; echo " ..."
 for url in "$BASE/TMarvane/GetDate" "$LABEL"; do
   echo "== $url"
-  SESSIONS=$SESSIONS wrk -t2 -c16 -d"${SECONDS_PER_RUN}s" --latency \
-    -s bench/session_per_thread.lua "$url" | grep -E "Requests/sec|99%|Non-2xx|errors"
+  TARVOS_SESSIONS=$SESSIONS wrk -t16 -c16 -d"${SECONDS_PER_RUN}s" --latency \
+    -s bench/session_per_thread.lua "$url" < /dev/null |
+    grep -E "Requests/sec|Non-2xx|Socket errors|^ +(50|99)%"
 done
 
 echo "== $POSTS one-row tEnderecamentoCaixa change sets, one after another"
