@@ -26,9 +26,9 @@ struct BuildOptions {
 void build_database(const std::string& path, const std::string& schema_dir,
                     const BuildOptions& options);
 
-// Moves a sequence of a built database so that its next value is above
-// `largest` (never backwards): seed rows that hold ids the server also
-// draws stay clear of them, however large the seeded ids.
-void advance_sequence_past(const std::string& path, const std::string& sequence, long long largest);
+// Moves a sequence of the database at `path` on so that the next value drawn
+// is past `value` (for seed rows that hold ids of the sequence); a sequence
+// already past it stays. Fails with ORA-02289 for an unknown sequence.
+void advance_sequence_past(const std::string& path, const std::string& sequence, long long value);
 
 }  // namespace db

@@ -13,9 +13,14 @@ document (docs/wire-format.md). Modes:
   insert TABLE NAME COL=VALUE...  a delta list with one new row (state Inserted) in
                                   the table's columns, sent under NAME; columns
                                   not given are null, dates as "yyyymmddThhnnss"
+  new NAME COL=VALUE...           a delta list of one new row (state Inserted) under
+                                  NAME, its columns only those given: whole numbers
+                                  travel as Int64, yyyymmddThhnnss as DateTime, the
+                                  rest as text (reads no stdin)
 """
 import base64
 import json
+import re
 import sys
 import zlib
 
@@ -49,8 +54,39 @@ def rows(document):
     return table, columns, [r.get("Current", r.get("Original", {})) for r in table["RowList"]]
 
 
+def inserted(name, assignments):
+    columns, row = [], {}
+    for assignment in assignments:
+        column, value = assignment.split("=", 1)
+        if value.lstrip("-").isdigit():
+            kind, value = "Int64", int(value)
+        elif re.fullmatch(r"\d{8}T\d{6}", value):
+            kind = "DateTime"
+        else:
+            kind = "WideString"
+        columns.append({"class": "Column", "Name": column, "SourceName": column,
+                        "SourceID": len(columns) + 1, "DataType": kind,
+                        **({"Size": 100} if kind == "WideString" else {}),
+                        "Searchable": True, "AllowNull": True, "Base": True,
+                        "OInUpdate": True, "OInWhere": True, "OInKey": False})
+        row[column] = value
+    document = {"FDBS": {"Version": 15, "Manager": {
+        "UpdatesRegistry": True,
+        "TableList": [{"class": "Table", "Name": name, "SourceName": name, "TabID": 0,
+                       "EnforceConstraints": False, "MinimumCapacity": 50,
+                       "ColumnList": columns, "ConstraintList": [], "ViewList": [],
+                       "RowList": [{"RowID": 0, "RowState": "Inserted", "Current": row}]}],
+        "RelationList": [],
+        "UpdatesJournal": {"Changes": [{"TabID": 0, "RowID": 0}]}}}}
+    return {"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
+            "fields": {"FDeltaList": {name: encode(document)}}}
+
+
 def main():
     mode, args = sys.argv[1], sys.argv[2:]
+    if mode == "new":
+        print(json.dumps(inserted(args[0], args[1:]), ensure_ascii=False))
+        return
     body = json.load(sys.stdin)
     if "error" in body:
         sys.exit(f"error: {body['error']}")

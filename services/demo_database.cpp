@@ -122,9 +122,10 @@ void create_demo_database(const std::string& path) {
   }
 
   auto connection = connect_demo(path);
-  for (const SeededSequence& s : kSeededSequences) {
+  // Seed ids may be large (each area seeds in a range of its own): the
+  // sequence is moved on at once rather than drawn value by value.
+  for (const SeededSequence& s : kSeededSequences)
     db::advance_sequence_past(path, s.sequence, count(*connection, s.largest));
-  }
 }
 
 DemoDatabaseSummary summarize_demo_database(const std::string& path) {

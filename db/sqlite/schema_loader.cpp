@@ -336,9 +336,11 @@ void build_database(const std::string& path, const std::string& schema_dir,
   sqlite3_close(db);
 }
 
-void advance_sequence_past(const std::string& path, const std::string& sequence,
-                           long long largest) {
-  sqlite::SequenceStore::advance(path, sequence, largest + 1);
+void advance_sequence_past(const std::string& path, const std::string& sequence, long long value) {
+  const auto store = sqlite::SequenceStore::for_database(path);
+  if (!store->exists(sequence))
+    throw Error(Error::Kind::Database, "ORA-02289: sequence does not exist", 2289);
+  store->advance_past(sequence, value);
 }
 
 }  // namespace db

@@ -120,34 +120,6 @@ void SequenceStore::define(const std::string& database_path, std::string_view na
   sqlite3_close(db);
 }
 
-void SequenceStore::advance(const std::string& database_path, std::string_view name,
-                            std::int64_t next_value) {
-  sqlite3* db = open_sidecar(sidecar_path(database_path), SQLITE_OPEN_READWRITE);
-  sqlite3_stmt* st = nullptr;
-  int rc = sqlite3_prepare_v2(db,
-                              "UPDATE tarvos_sequence SET next_value = MAX(next_value, ?)"
-                              " WHERE name = ?",
-                              -1, &st, nullptr);
-  if (rc == SQLITE_OK) {
-    const std::string key = lower(name);
-    sqlite3_bind_int64(st, 1, next_value);
-    sqlite3_bind_text(st, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    rc = sqlite3_step(st);
-  }
-  sqlite3_finalize(st);
-  const bool found = rc == SQLITE_DONE && sqlite3_changes(db) == 1;
-  if (rc != SQLITE_DONE) {
-    try {
-      fail(db, "sequence " + std::string(name));
-    } catch (...) {
-      sqlite3_close(db);
-      throw;
-    }
-  }
-  sqlite3_close(db);
-  if (!found) throw Error(Error::Kind::Database, "ORA-02289: sequence does not exist", 2289);
-}
-
 std::int64_t SequenceStore::next(std::string_view name) {
   std::lock_guard lock(mutex_);
   sqlite3_stmt* st = nullptr;
@@ -172,6 +144,23 @@ std::int64_t SequenceStore::next(std::string_view name) {
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) fail(db_, "sequence " + std::string(name));
   return value;
+}
+
+void SequenceStore::advance_past(std::string_view name, std::int64_t value) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "UPDATE tarvos_sequence SET next_value = ?"
+                         " WHERE name = ? AND next_value <= ?",
+                         -1, &st, nullptr) != SQLITE_OK)
+    fail(db_, "sequence " + std::string(name));
+  const std::string key = lower(name);
+  sqlite3_bind_int64(st, 1, value + 1);
+  sqlite3_bind_text(st, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(st, 3, value);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) fail(db_, "sequence " + std::string(name));
 }
 
 bool SequenceStore::exists(std::string_view name) {

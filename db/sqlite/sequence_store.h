@@ -30,13 +30,13 @@ class SequenceStore {
                      std::int64_t increment);
 
   static std::string sidecar_path(const std::string& database_path);
-  // Raises the next value of a sequence to at least `next_value`.
-  static void advance(const std::string& database_path, std::string_view name,
-                      std::int64_t next_value);
 
   // Draws the next value; throws ORA-02289 for an unknown sequence.
   std::int64_t next(std::string_view name);
   bool exists(std::string_view name);
+  // Moves a sequence on so that the next value drawn is past `value` (a
+  // database seeded with ids of its own); never moves it back.
+  void advance_past(std::string_view name, std::int64_t value);
 
   ~SequenceStore();
   SequenceStore(const SequenceStore&) = delete;

@@ -298,6 +298,20 @@ TEST_F(SqliteConnectionTest, SequencesIgnoreRollbackAndSurviveReopening) {
   }
 }
 
+// Seed rows with large ids: the sequence is moved past them at once, and
+// never back.
+TEST_F(SqliteConnectionTest, SequenceAdvancesPastSeededIds) {
+  const std::int64_t first =
+      conn->query("SELECT zenda.sq_teste.NEXTVAL FROM DUAL").rows[0][0].as_integer();
+  db::advance_sequence_past(database.path(), "zenda.sq_teste", first + 63000);
+  EXPECT_EQ(conn->query("SELECT zenda.sq_teste.NEXTVAL FROM DUAL").rows[0][0],
+            Value(first + 63001));
+  db::advance_sequence_past(database.path(), "ZENDA.SQ_TESTE", 5);
+  EXPECT_EQ(conn->query("SELECT zenda.sq_teste.NEXTVAL FROM DUAL").rows[0][0],
+            Value(first + 63002));
+  EXPECT_THROW(db::advance_sequence_past(database.path(), "zenda.sq_nada", 1), Error);
+}
+
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
   conn->execute("BEGIN zenda.teste_pkg.encerra_pallet(:id, 'E'); END;", {{"ID", 10}});
   EXPECT_EQ(

@@ -1,4 +1,3 @@
--- Stand-in: the next box number of a receiving of the company, "R" and
--- eight digits.
+-- Stand-in: the next box number of a receiving of the company, nine digits.
 CREATE FUNCTION zenda_ven.pkg_item_recepcao_produto.gera_numero_caixa(p_codigo_empresa IN NUMBER) RETURN VARCHAR2 AS
-SELECT 'R' || LPAD(zenda_ven.sq_item_recepcao_produto.NEXTVAL, 8, '0') FROM DUAL
+SELECT LPAD(zenda_ven.sq_item_recepcao_produto.NEXTVAL, 9, '0') FROM DUAL

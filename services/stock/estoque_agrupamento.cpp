@@ -2,6 +2,7 @@
 // or a pallet label "P") grouped onto a pallet as one lot, in one
 // transaction. Produced boxes and received boxes are grouped apart, each
 // group with its own weight and quantity.
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -343,6 +344,11 @@ frame::ResultList TEstoque::setPalletAgrupado(const std::string& etiqueta, doubl
       g.lotes.push_back(col(row, "ID_LOTE_ENTRADA"));
       g.peso += estoque::number_of(col(row, "PESO"));
       g.quantidade += estoque::number_of(col(row, "QUANTIDADE"));
+    }
+    // Weights and quantities are stored with three decimals: the sums too.
+    for (Grupo* g : {&produzidas, &recebidas}) {
+      g->peso = std::round(g->peso * 1000) / 1000;
+      g->quantidade = std::round(g->quantidade * 1000) / 1000;
     }
     if (!produzidas.lotes.empty()) group_produced(db, produzidas, id_pallet);
     if (!recebidas.lotes.empty()) group_received(db, recebidas, id_pallet);

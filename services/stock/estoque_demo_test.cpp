@@ -55,7 +55,7 @@ TEST_F(EstoqueDemo, StockTerminalLookups) {
   EXPECT_EQ(column("GetCamarasEstoque", "tCamaraEstoque", "CAMARA_CODIGO"),
             std::vector<std::string>{"002"});
   EXPECT_EQ(column("GetProduto", "tProduto", "CODIGO_PRODUTO"),
-            (std::vector<std::string>{"200201", "200103", "200102", "200104", "200101"}));
+            (std::vector<std::string>{"200201", "200103", "200102", "200104", "630001", "200101"}));
   EXPECT_EQ(column("GetProdutoEAN/7891000200102/1", "tProdutoEAN", "DESCRICAO"),
             std::vector<std::string>{"Contrafilé resfriado"});
   EXPECT_EQ(column("GetCaixasEnderecadas/209", "tCaixasEnderecadas", "NUMERO_CAIXA"),
@@ -65,6 +65,35 @@ TEST_F(EstoqueDemo, StockTerminalLookups) {
   const auto id = column("GetSequence/zenda_pcp.sq_enderecamento_caixa", "tSequence", "ID");
   ASSERT_EQ(id.size(), 1u);
   EXPECT_GT(std::stoll(id[0]), 4);
+}
+
+// The demo's pallets as the stock walk uses them: labels of the separation
+// list, a receiving label and a pallet label grouped onto open pallets, the
+// break-up. The calls write, so the walk runs on a copy of its own.
+TEST_F(EstoqueDemo, PalletWalkOnTheDemo) {
+  test_support::DemoDatabase own;
+  test_support::TestServer walk_server{
+      services::registry(), "[Server]\nDatabase=DEMO\n[Databases]\nDEMO=" + own.path() + "\n"};
+  client = walk_server.client();
+  session.clear();
+  EXPECT_EQ(column("GetEtiquetaProduto/01063000103200102000/", "tEtiquetaProduto", "CANCELADO"),
+            (std::vector<std::string>{"0", "1"}));
+  const auto carts = column("GetZPLEtiquetaCarrinho/63001/630", "tResultZPL", "TEXTO_ZPL");
+  ASSERT_EQ(carts.size(), 3u);
+  EXPECT_NE(carts[0].find("Carrinho 1"), std::string::npos) << carts[0];
+  EXPECT_NE(carts[2].find("Carrinho 3"), std::string::npos) << carts[2];
+  EXPECT_EQ(column("setPalletAgrupado/RP00063000163001/63003", "tSequence", "ID"),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(column("GetEtiquetasNoPallet/P63003", "tEtiquetasNoPallet", "PESO"),
+            std::vector<std::string>{"60"});
+  EXPECT_EQ(column("setPalletAgrupado/P63001/63002", "tSequence", "ID"),
+            std::vector<std::string>{"0"});
+  EXPECT_EQ(column("GetEtiquetasNoPallet/P63002", "tEtiquetasNoPallet", "PESO"),
+            std::vector<std::string>{"99.8"});
+  auto r = client->Get("/datasnap/rest/TEstoque/desmontarPallet/63003", session);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(column("GetPallet/63003", "tPallet", "ID_PALLET"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -81,10 +81,12 @@ const frame::QueryDef& tPalletCaixasAlocadasResumos = estoque::queries().add({
         "         WHERE p.id_pallet = :ID_PALLET) r",
 });
 
+}  // namespace
+
 // The box locator: the lots of a box number ("CAIXA") or of a pallet
 // ("PALLET"); of several lots with one box number the live one is kept, else
 // the newest.
-const frame::QueryDef& tLocalizaCaixa = estoque::queries().add({
+const frame::QueryDef& estoque::tLocalizaCaixa = estoque::queries().add({
     .name = "tLocalizaCaixa",
     .sql =
         "SELECT * FROM (\n"
@@ -141,8 +143,6 @@ const frame::QueryDef& tLocalizaCaixa = estoque::queries().add({
         " ORDER BY s.EXPEDIDO, s.CANCELADO, s.ID_ITEM_PEDIDO_LOTE DESC NULLS FIRST,\n"
         "          s.ID_LOTE_ENTRADA DESC",
 });
-
-}  // namespace
 
 frame::ResultList TEstoque::GetPallet(const std::string& pallet_id) {
   frame::Query& q = query(estoque::tPallet);
@@ -213,7 +213,7 @@ frame::ResultList TEstoque::GetEtiquetasNoPallet(const std::string& id_pallet) {
 }
 
 frame::ResultList TEstoque::getLocalizaCaixa(const std::string& etiqueta, double id_pallet) {
-  frame::Query& q = query(tLocalizaCaixa);
+  frame::Query& q = query(estoque::tLocalizaCaixa);
   q.set_param("NUMERO_CAIXA", estoque::text_or_null(etiqueta));
   q.set_param("ID_PALLET", db::Value(static_cast<std::int64_t>(id_pallet)));
   frame::ResultList result;

@@ -21,6 +21,9 @@ extern const frame::QueryDef& tParamPallet;
 extern const frame::QueryDef& tEtiquetaProduto;
 // The live boxes of pallet ID_PALLET.
 extern const frame::QueryDef& tEtiquetasNoPallet;
+// The box locator: the lots of box NUMERO_CAIXA (text) or of pallet
+// ID_PALLET (number), one row per box number.
+extern const frame::QueryDef& tLocalizaCaixa;
 // Addressing rows: only their shape is read; terminals insert rows.
 extern const frame::QueryDef& tEnderecamentoCaixa;
 extern const frame::QueryDef& tEnderecamentoPallet;
