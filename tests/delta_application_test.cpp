@@ -5,6 +5,7 @@
 
 #include "frame/base64.h"
 #include "frame/delta_application.h"
+#include "frame/error.h"
 #include "frame/method_row.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
@@ -55,9 +56,17 @@ class TDelta : public frame::ServiceModule {
   TDelta(frame::ModuleContext& c, frame::DeltaPolicy policy)
       : connection(c.session, c.settings), policy(std::move(policy)) {}
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
-    frame::apply_delta_list(
-        connection, delta_list.argument,
-        {{.name = "qLinha", .query = &qLinha}, {.name = "qCaixa", .query = &qCaixa}}, policy, call);
+    // A box numbered "X..." is refused by the module's own check of the change set.
+    const auto check = [](db::Connection&, const frame::Table& t) {
+      for (const auto& row : t.rows)
+        if (row.state == RowState::Inserted && row.current.at(1).is_text() &&
+            row.current.at(1).text().rfind('X', 0) == 0)
+          throw frame::Error("Caixa " + row.current.at(1).text() + " recusada");
+    };
+    frame::apply_delta_list(connection, delta_list.argument,
+                            {{.name = "qLinha", .query = &qLinha},
+                             {.name = "qCaixa", .query = &qCaixa, .check = check}},
+                            policy, call);
   }
   frame::ModuleConnection connection;
   frame::DeltaPolicy policy;
@@ -284,6 +293,21 @@ TEST_F(DeltaApplication, BadChangeSetsFailBeforeAnyStatement) {
   r = client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", R"({"qLinha":"not base64 @@@"})",
                    "application/json");
   EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{1}}));
+}
+
+TEST_F(DeltaApplication, AModulesCheckRefusesAChangeSetBeforeAnyStatement) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {5, "Nova"});
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Inserted, {30, "X30", 1.0, 1, nullptr});
+  auto r = post("TIgnora", {{"qLinha", linha}, {"qCaixa", caixa}});
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(json::parse(r->body)["error"], "Caixa X30 recusada");
   EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
             (std::vector<std::vector<Value>>{{1}}));
 }
