@@ -21,6 +21,7 @@ using test_support::TestDatabase;
 // Objects of the connection tests, added to the plant schema.
 const std::map<std::string, std::string> kTestObjects = {
     {"zenda/sq_teste.sql", "CREATE SEQUENCE zenda.sq_teste START WITH 100 INCREMENT BY 1 NOCACHE;"},
+    {"zenda/sq_bloco.sql", "CREATE SEQUENCE zenda.sq_bloco START WITH 10 INCREMENT BY 2 CACHE 5;"},
     {"zenda/teste_pkg.encerra_pallet.sql",
      "CREATE PROCEDURE zenda.teste_pkg.encerra_pallet(p_id IN NUMBER, p_situacao IN VARCHAR2) AS\n"
      "UPDATE zenda_pcp.teste_pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
@@ -296,6 +297,23 @@ TEST_F(SqliteConnectionTest, SequencesIgnoreRollbackAndSurviveReopening) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("ORA-02289"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(SqliteConnectionTest, CachedSequencesReserveBlocksAndNeverRepeatAValue) {
+  auto draw = [](db::Connection& c) {
+    return c.query("SELECT zenda.sq_bloco.NEXTVAL FROM DUAL").rows[0][0].as_integer();
+  };
+  auto other = database.connect();  // the same process: one store, one block
+  EXPECT_EQ(draw(*conn), 10);
+  EXPECT_EQ(draw(*other), 12);
+  EXPECT_EQ(draw(*conn), 14);
+  conn.reset();
+  other.reset();
+  // The block's unused values (16, 18) are gone with the store.
+  auto again = database.connect();
+  EXPECT_EQ(draw(*again), 20);
+  for (int k = 1; k < 5; ++k) EXPECT_EQ(draw(*again), 20 + 2 * k);
+  EXPECT_EQ(draw(*again), 30);
 }
 
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
