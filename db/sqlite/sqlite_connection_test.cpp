@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -314,6 +315,42 @@ TEST_F(SqliteConnectionTest, CachedSequencesReserveBlocksAndNeverRepeatAValue) {
   EXPECT_EQ(draw(*again), 20);
   for (int k = 1; k < 5; ++k) EXPECT_EQ(draw(*again), 20 + 2 * k);
   EXPECT_EQ(draw(*again), 30);
+}
+
+TEST_F(SqliteConnectionTest, WritersOfTheProcessTakeTurnsAndGiveTheTurnBack) {
+  // A second writer waits for the first one's commit and then writes.
+  conn->start_transaction();
+  conn->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET) VALUES (20)");
+  std::thread other([&] {
+    auto c = database.connect();
+    c->start_transaction();
+    c->execute("UPDATE zenda_pcp.teste_pallet SET PESO = 7 WHERE ID_PALLET = 20");
+    c->commit();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  conn->commit();
+  other.join();
+  EXPECT_EQ(conn->query("SELECT PESO FROM zenda_pcp.teste_pallet WHERE ID_PALLET = 20").rows[0][0],
+            Value(7.0));
+
+  // Every way a transaction ends gives the turn back: a writer that kept it
+  // would hold the next one up for the whole wait (seconds).
+  const auto started = std::chrono::steady_clock::now();
+  auto other_connection = database.connect();
+  conn->start_transaction();
+  conn->rollback();
+  other_connection->start_transaction();
+  other_connection->commit();
+  conn->start_transaction();
+  conn->start_transaction();
+  conn->rollback_all();
+  other_connection->start_transaction();
+  other_connection->rollback();
+  conn->start_transaction();
+  conn.reset();  // closed inside its transaction
+  other_connection->start_transaction();
+  other_connection->commit();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {
