@@ -99,10 +99,34 @@ frame::ServerClass delta_class(std::string name, frame::DeltaPolicy policy) {
       .methods = {frame::method<&TDelta::ApplyChanges>("ApplyChanges", {"ADeltaList"})}};
 }
 
+// A module that checks its boxes before anything is written: a box numbered
+// "X..." is refused.
+class TConfere : public frame::ServiceModule {
+ public:
+  explicit TConfere(frame::ModuleContext& c) : connection(c.session, c.settings) {}
+  void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
+    const auto check = [](db::Connection&, const frame::Table& t) {
+      for (const auto& row : t.rows)
+        if (row.state == RowState::Inserted && row.current.at(1).is_text() &&
+            row.current.at(1).text().rfind('X', 0) == 0)
+          throw frame::Error("Caixa " + row.current.at(1).text() + " recusada");
+    };
+    frame::apply_delta_list(connection, delta_list.argument,
+                            {{.name = "qLinha", .query = &qLinha},
+                             {.name = "qCaixa", .query = &qCaixa, .check = check}},
+                            {.unknown_entry_message = "", .raise_again = true}, call);
+  }
+  frame::ModuleConnection connection;
+};
+
 const frame::ServiceRegistry& delta_registry() {
   static const frame::ServiceRegistry registry = [] {
     frame::ServiceRegistry r;
     r.add(delta_class("TIgnora", {.unknown_entry_message = "", .raise_again = true}));
+    r.add(frame::ServerClass{
+        .name = "TConfere",
+        .factory = [](frame::ModuleContext& c) { return std::make_unique<TConfere>(c); },
+        .methods = {frame::method<&TConfere::ApplyChanges>("ApplyChanges", {"ADeltaList"})}});
     r.add(delta_class("TRecusa",
                       {.unknown_entry_message = "ApplyChanges: ID de Tabela não encontrado",
                        .raise_again = true}));
@@ -313,6 +337,21 @@ TEST_F(DeltaApplication, BadChangeSetsFailBeforeAnyStatement) {
   r = client->Post("/datasnap/rest/TIgnora/%22ApplyChanges%22", R"({"qLinha":"not base64 @@@"})",
                    "application/json");
   EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
+            (std::vector<std::vector<Value>>{{1}}));
+}
+
+TEST_F(DeltaApplication, AModulesCheckRefusesAChangeSetBeforeAnyStatement) {
+  frame::Table linha;
+  linha.name = "qLinha";
+  linha.fields = {{.name = "ID", .type = DataType::Integer},
+                  {.name = "DESCRICAO", .type = DataType::Text}};
+  change(linha, RowState::Inserted, {5, "Nova"});
+  frame::Table caixa = caixa_changes();
+  change(caixa, RowState::Inserted, {30, "X30", 1.0, 1, nullptr});
+  auto r = post("TConfere", {{"qLinha", linha}, {"qCaixa", caixa}});
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(json::parse(r->body)["error"], "Caixa X30 recusada");
   EXPECT_EQ(rows("select count(*) from zenda_pcp.teste_linha"),
             (std::vector<std::vector<Value>>{{1}}));
 }

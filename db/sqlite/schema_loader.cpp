@@ -171,7 +171,8 @@ class Loader {
                            : hash_password(options_.role_password, options_.hash_iterations)});
   }
 
-  // CREATE SEQUENCE schema.name [START WITH n] [INCREMENT BY n] [other options ignored]
+  // CREATE SEQUENCE schema.name [START WITH n] [INCREMENT BY n] [CACHE n | NOCACHE]
+  // [other options ignored]; without CACHE every draw commits.
   void create_sequence(const std::vector<Token>& t, std::size_t w) {
     std::size_t i = w + 1;
     std::string name;
@@ -181,7 +182,7 @@ class Loader {
       name += t[i].is_symbol(".") ? "." : lower(t[i].text);
       ++i;
     }
-    std::int64_t start = 1, increment = 1;
+    std::int64_t start = 1, increment = 1, cache = 1;
     auto number_at = [&](std::size_t k) {
       bool negative = false;
       if (k < t.size() && t[k].is_symbol("-")) {
@@ -193,14 +194,18 @@ class Loader {
       const std::int64_t v = std::stoll(t[k].text);
       return negative ? -v : v;
     };
-    for (; i + 2 < t.size(); ++i) {
-      if (t[i].is("START") && t[i + 1].is("WITH")) start = number_at(i + 2);
-      if (t[i].is("INCREMENT") && t[i + 1].is("BY")) increment = number_at(i + 2);
+    for (; i < t.size(); ++i) {
+      if (i + 2 < t.size() && t[i].is("START") && t[i + 1].is("WITH")) start = number_at(i + 2);
+      if (i + 2 < t.size() && t[i].is("INCREMENT") && t[i + 1].is("BY"))
+        increment = number_at(i + 2);
+      if (t[i].is("CACHE")) cache = number_at(i + 1);
     }
+    if (cache < 1)
+      throw Error(Error::Kind::Database, "CREATE SEQUENCE " + name + ": CACHE must be positive");
     if (name.find('.') == std::string::npos || increment == 0)
       throw Error(Error::Kind::Database,
                   "CREATE SEQUENCE needs schema.name and a non-zero increment");
-    sqlite::SequenceStore::define(path_, name, start, increment);
+    sqlite::SequenceStore::define(path_, name, start, increment, cache);
   }
 
   // CREATE [OR REPLACE] PROCEDURE|FUNCTION schema[.package].name [(p1 [IN type], ...)]

@@ -66,12 +66,22 @@ std::shared_ptr<SequenceStore> SequenceStore::for_database(const std::string& da
   if (!std::filesystem::exists(path))
     throw Error(Error::Kind::Connect, "The sequence file " + path + " of the database is missing");
   sqlite3* db = open_sidecar(path, SQLITE_OPEN_READWRITE);
-  std::shared_ptr<SequenceStore> store(new SequenceStore(db));
   sqlite3_stmt* check = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT 1 FROM tarvos_sequence LIMIT 0", -1, &check, nullptr) !=
-      SQLITE_OK)
-    fail(db, "The sequence file " + path + " is not usable");
+      SQLITE_OK) {
+    try {
+      fail(db, "The sequence file " + path + " is not usable");
+    } catch (...) {
+      sqlite3_close(db);
+      throw;
+    }
+  }
   sqlite3_finalize(check);
+  // Sidecars made before reserved blocks have no cache column.
+  const bool caches = sqlite3_prepare_v2(db, "SELECT cache FROM tarvos_sequence LIMIT 0", -1,
+                                         &check, nullptr) == SQLITE_OK;
+  sqlite3_finalize(check);
+  std::shared_ptr<SequenceStore> store(new SequenceStore(db, caches));
   r.stores[key] = store;
   return store;
 }
@@ -85,7 +95,7 @@ void SequenceStore::create(const std::string& database_path) {
     exec(db, "PRAGMA journal_mode=WAL", "sequence file");
     exec(db,
          "CREATE TABLE tarvos_sequence(name TEXT PRIMARY KEY, next_value INTEGER NOT NULL,"
-         " increment INTEGER NOT NULL)",
+         " increment INTEGER NOT NULL, cache INTEGER NOT NULL DEFAULT 1)",
          "sequence file");
   } catch (...) {
     sqlite3_close(db);
@@ -95,17 +105,18 @@ void SequenceStore::create(const std::string& database_path) {
 }
 
 void SequenceStore::define(const std::string& database_path, std::string_view name,
-                           std::int64_t start, std::int64_t increment) {
+                           std::int64_t start, std::int64_t increment, std::int64_t cache) {
   sqlite3* db = open_sidecar(sidecar_path(database_path), SQLITE_OPEN_READWRITE);
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(
-      db, "INSERT INTO tarvos_sequence(name, next_value, increment) VALUES (?, ?, ?)", -1, &st,
-      nullptr);
+      db, "INSERT INTO tarvos_sequence(name, next_value, increment, cache) VALUES (?, ?, ?, ?)", -1,
+      &st, nullptr);
   if (rc == SQLITE_OK) {
     const std::string key = lower(name);
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(st, 2, start);
     sqlite3_bind_int64(st, 3, increment);
+    sqlite3_bind_int64(st, 4, cache < 1 ? 1 : cache);
     rc = sqlite3_step(st);
   }
   sqlite3_finalize(st);
@@ -122,13 +133,23 @@ void SequenceStore::define(const std::string& database_path, std::string_view na
 
 std::int64_t SequenceStore::next(std::string_view name) {
   std::lock_guard lock(mutex_);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_,
-                         "UPDATE tarvos_sequence SET next_value = next_value + increment"
-                         " WHERE name = ? RETURNING next_value - increment",
-                         -1, &st, nullptr) != SQLITE_OK)
-    fail(db_, "sequence " + std::string(name));
   const std::string key = lower(name);
+  if (auto b = blocks_.find(key); b != blocks_.end() && b->second.left > 0) {
+    const std::int64_t value = b->second.next;
+    b->second.next += b->second.increment;
+    --b->second.left;
+    return value;
+  }
+  sqlite3_stmt* st = nullptr;
+  // The block is reserved (committed) before any of its values is handed out.
+  const char* draw = caches_
+                         ? "UPDATE tarvos_sequence SET next_value = next_value + increment * cache"
+                           " WHERE name = ? RETURNING next_value - increment * cache,"
+                           " increment, cache"
+                         : "UPDATE tarvos_sequence SET next_value = next_value + increment"
+                           " WHERE name = ? RETURNING next_value - increment, increment, 1";
+  if (sqlite3_prepare_v2(db_, draw, -1, &st, nullptr) != SQLITE_OK)
+    fail(db_, "sequence " + std::string(name));
   sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   int rc = sqlite3_step(st);
   if (rc == SQLITE_DONE) {
@@ -140,9 +161,12 @@ std::int64_t SequenceStore::next(std::string_view name) {
     fail(db_, "sequence " + std::string(name));
   }
   const std::int64_t value = sqlite3_column_int64(st, 0);
+  const std::int64_t increment = sqlite3_column_int64(st, 1);
+  const std::int64_t cache = sqlite3_column_int64(st, 2);
   rc = sqlite3_step(st);  // completes the statement, which commits the draw
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) fail(db_, "sequence " + std::string(name));
+  if (cache > 1) blocks_[key] = Block{value + increment, increment, cache - 1};
   return value;
 }
 
@@ -155,6 +179,7 @@ void SequenceStore::advance_past(std::string_view name, std::int64_t value) {
                          -1, &st, nullptr) != SQLITE_OK)
     fail(db_, "sequence " + std::string(name));
   const std::string key = lower(name);
+  blocks_.erase(key);  // a reserved block may lie below the seeded ids
   sqlite3_bind_int64(st, 1, value + 1);
   sqlite3_bind_text(st, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int64(st, 3, value);

@@ -3,10 +3,14 @@
 // sequences are outside transactions. SQLite cannot write past the open
 // transaction of its own file, so the counters live in a sidecar file
 // "<database>.sequences", written by one process-wide store per file with its
-// own connection, each draw committed at once.
+// own connection, each draw committed at once. A sequence created with CACHE n
+// has blocks of n values reserved in one commit and handed out from memory,
+// as Oracle does: the values of a block left unused when the store closes are
+// never handed out (a gap, never a repeat).
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,9 +29,10 @@ class SequenceStore {
 
   // Creates the sidecar file for a new database (fails if it exists).
   static void create(const std::string& database_path);
-  // Adds a sequence to a sidecar; `start` is the first value handed out.
+  // Adds a sequence to a sidecar; `start` is the first value handed out,
+  // `cache` the values reserved at once (1: every draw commits).
   static void define(const std::string& database_path, std::string_view name, std::int64_t start,
-                     std::int64_t increment);
+                     std::int64_t increment, std::int64_t cache = 1);
 
   static std::string sidecar_path(const std::string& database_path);
 
@@ -43,9 +48,17 @@ class SequenceStore {
   SequenceStore& operator=(const SequenceStore&) = delete;
 
  private:
-  explicit SequenceStore(sqlite3* db) : db_(db) {}
+  explicit SequenceStore(sqlite3* db, bool caches) : db_(db), caches_(caches) {}
+  // The values of a reserved block still to hand out.
+  struct Block {
+    std::int64_t next = 0;
+    std::int64_t increment = 1;
+    std::int64_t left = 0;
+  };
   std::mutex mutex_;
   sqlite3* db_;
+  bool caches_;  // false: a sidecar made before blocks, every draw commits
+  std::map<std::string, Block> blocks_;
 };
 
 }  // namespace db::sqlite

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,45 @@ constexpr std::size_t kStatementCacheLimit = 256;
 std::mutex open_handles_mutex;
 std::unordered_set<sqlite3*> open_handles;
 
+// The writers of one database file in this process take turns: a
+// transaction (which takes SQLite's single write lock at once) waits for its
+// turn here and is woken when the previous writer ends, instead of polling
+// the lock with SQLite's sleeps of up to 100 ms. Not owned by a thread.
+class WriterTurn {
+ public:
+  bool take(std::chrono::milliseconds patience) {
+    std::unique_lock lock(mutex_);
+    if (!free_.wait_for(lock, patience, [this] { return !taken_; })) return false;
+    taken_ = true;
+    return true;
+  }
+  void give_back() {
+    {
+      std::lock_guard lock(mutex_);
+      taken_ = false;
+    }
+    free_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  bool taken_ = false;
+};
+
+std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<WriterTurn>> turns;
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path;
+  std::lock_guard lock(mutex);
+  if (auto turn = turns[key].lock()) return turn;
+  auto turn = std::make_shared<WriterTurn>();
+  turns[key] = turn;
+  return turn;
+}
+
 // A translated, prepared statement.
 struct Prepared {
   Translation translation;
@@ -48,7 +89,8 @@ struct Prepared {
 
 class SqliteConnection final : public Connection {
  public:
-  SqliteConnection(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {
+  SqliteConnection(sqlite3* db, std::string path)
+      : db_(db), path_(std::move(path)), turn_(writer_turn(path_)) {
     std::lock_guard lock(open_handles_mutex);
     open_handles.insert(db_);
   }
@@ -59,6 +101,7 @@ class SqliteConnection final : public Connection {
     }
     cache_.clear();
     if (depth_ > 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    end_turn();
     sqlite3_close(db_);
   }
 
@@ -85,7 +128,14 @@ class SqliteConnection final : public Connection {
 
   void start_transaction() override {
     if (depth_ == 0) {
-      exec("BEGIN IMMEDIATE");
+      // Past the wait, BEGIN IMMEDIATE waits and fails as SQLite does.
+      holds_turn_ = turn_->take(std::chrono::milliseconds(5000));
+      try {
+        exec("BEGIN IMMEDIATE");
+      } catch (...) {
+        end_turn();
+        throw;
+      }
     } else {
       exec("SAVEPOINT tarvos_" + std::to_string(depth_ + 1));
     }
@@ -97,9 +147,11 @@ class SqliteConnection final : public Connection {
       if (commits_refused()) {
         exec("ROLLBACK");
         depth_ = 0;
+        end_turn();
         throw Error(Error::Kind::Database, kShutdownMessage);
       }
       exec("COMMIT");
+      end_turn();
     } else {
       exec("RELEASE tarvos_" + std::to_string(depth_));
     }
@@ -108,7 +160,9 @@ class SqliteConnection final : public Connection {
   void rollback() override {
     if (depth_ == 0) throw Error(Error::Kind::Database, "rollback without an active transaction");
     if (depth_ == 1) {
-      exec("ROLLBACK");
+      const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      end_turn();
+      if (rc != SQLITE_OK) raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
     } else {
       const std::string sp = "tarvos_" + std::to_string(depth_);
       exec("ROLLBACK TO " + sp);
@@ -142,6 +196,10 @@ class SqliteConnection final : public Connection {
   }
 
  private:
+  void end_turn() {
+    if (holds_turn_) turn_->give_back();
+    holds_turn_ = false;
+  }
   void exec(const std::string& sql) {
     const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) raise_sqlite_error(db_, sqlite3_extended_errcode(db_));
@@ -164,6 +222,8 @@ class SqliteConnection final : public Connection {
   std::string path_;
   std::string user_;
   int depth_ = 0;
+  std::shared_ptr<WriterTurn> turn_;
+  bool holds_turn_ = false;
   Catalog catalog_;
   std::shared_ptr<SequenceStore> sequences_;
   std::unordered_map<std::string, std::int64_t> current_values_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -21,6 +22,7 @@ using test_support::TestDatabase;
 // Objects of the connection tests, added to the plant schema.
 const std::map<std::string, std::string> kTestObjects = {
     {"zenda/sq_teste.sql", "CREATE SEQUENCE zenda.sq_teste START WITH 100 INCREMENT BY 1 NOCACHE;"},
+    {"zenda/sq_bloco.sql", "CREATE SEQUENCE zenda.sq_bloco START WITH 10 INCREMENT BY 2 CACHE 5;"},
     {"zenda/teste_pkg.encerra_pallet.sql",
      "CREATE PROCEDURE zenda.teste_pkg.encerra_pallet(p_id IN NUMBER, p_situacao IN VARCHAR2) AS\n"
      "UPDATE zenda_pcp.teste_pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
@@ -310,6 +312,70 @@ TEST_F(SqliteConnectionTest, SequenceAdvancesPastSeededIds) {
   EXPECT_EQ(conn->query("SELECT zenda.sq_teste.NEXTVAL FROM DUAL").rows[0][0],
             Value(first + 63002));
   EXPECT_THROW(db::advance_sequence_past(database.path(), "zenda.sq_nada", 1), Error);
+}
+
+TEST_F(SqliteConnectionTest, CachedSequencesReserveBlocksAndNeverRepeatAValue) {
+  auto draw = [](db::Connection& c) {
+    return c.query("SELECT zenda.sq_bloco.NEXTVAL FROM DUAL").rows[0][0].as_integer();
+  };
+  auto other = database.connect();  // the same process: one store, one block
+  EXPECT_EQ(draw(*conn), 10);
+  EXPECT_EQ(draw(*other), 12);
+  EXPECT_EQ(draw(*conn), 14);
+  conn.reset();
+  other.reset();
+  // The block's unused values (16, 18) are gone with the store.
+  auto again = database.connect();
+  EXPECT_EQ(draw(*again), 20);
+  for (int k = 1; k < 5; ++k) EXPECT_EQ(draw(*again), 20 + 2 * k);
+  EXPECT_EQ(draw(*again), 30);
+}
+
+// A block reserved before the seed rows were counted is given up: its values
+// may be ids the seed rows hold.
+TEST_F(SqliteConnectionTest, AdvancingACachedSequenceGivesUpItsBlock) {
+  auto draw = [&] {
+    return conn->query("SELECT zenda.sq_bloco.NEXTVAL FROM DUAL").rows[0][0].as_integer();
+  };
+  EXPECT_EQ(draw(), 10);  // reserves 10..18
+  db::advance_sequence_past(database.path(), "zenda.sq_bloco", 12);
+  EXPECT_GT(draw(), 12);
+}
+
+TEST_F(SqliteConnectionTest, WritersOfTheProcessTakeTurnsAndGiveTheTurnBack) {
+  // A second writer waits for the first one's commit and then writes.
+  conn->start_transaction();
+  conn->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET) VALUES (20)");
+  std::thread other([&] {
+    auto c = database.connect();
+    c->start_transaction();
+    c->execute("UPDATE zenda_pcp.teste_pallet SET PESO = 7 WHERE ID_PALLET = 20");
+    c->commit();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  conn->commit();
+  other.join();
+  EXPECT_EQ(conn->query("SELECT PESO FROM zenda_pcp.teste_pallet WHERE ID_PALLET = 20").rows[0][0],
+            Value(7.0));
+
+  // Every way a transaction ends gives the turn back: a writer that kept it
+  // would hold the next one up for the whole wait (seconds).
+  const auto started = std::chrono::steady_clock::now();
+  auto other_connection = database.connect();
+  conn->start_transaction();
+  conn->rollback();
+  other_connection->start_transaction();
+  other_connection->commit();
+  conn->start_transaction();
+  conn->start_transaction();
+  conn->rollback_all();
+  other_connection->start_transaction();
+  other_connection->rollback();
+  conn->start_transaction();
+  conn.reset();  // closed inside its transaction
+  other_connection->start_transaction();
+  other_connection->commit();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {

@@ -66,10 +66,10 @@ const frame::QueryDef& qPlanoCamara = abate::queries().add({
         "  FROM zenda_pec.historico_abertura_camara h, zenda_mat.camara c,\n"
         "       zenda_pcp.linha_producao lp, zenda_pec.destino_abate d\n"
         " WHERE h.id_linha_producao = :id_linha_producao\n"
+        "   &situacao\n"
         "   AND c.id_camara(+) = h.id_camara\n"
         "   AND lp.id_linha_producao(+) = h.id_linha_producao\n"
         "   AND d.id_destino_abate(+) = h.id_destino_abate\n"
-        "   &situacao\n"
         " ORDER BY h.data_abate, h.id_camara",
     .fields = {chamber_key("ID_HISTORICO_ABERTURA_CAMARA"),
                chamber_column("ID_LINHA_PRODUCAO", DataType::Integer),
