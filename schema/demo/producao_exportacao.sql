@@ -1,6 +1,8 @@
 -- Quarters of yesterday's demo carcasses checked for export order 64400
 -- (destination 64040: pH 5.4 to 5.8, 24 hours of maturation, 0 to 30 months,
--- disqualified by the age anomaly; company 1 is an EU-enabled plant):
+-- disqualified by the age anomaly; company 1 is an EU-enabled plant). Both
+-- chambers opened before the slaughter line's chamber plan of the day, so
+-- their readings come first:
 -- 64501 carcass 2 eligible; 64502 carcass 4 from an origin refused (M4);
 -- 64503 carcass 6 with pH 6.3 (M6); 64504 carcass 8 matured 20 hours (M10);
 -- 64505 carcass 1 of 25 to 36 months (M11); 64506 carcass 10 with the age
@@ -15,8 +17,8 @@ INSERT INTO zenda_ven.ordem_venda (ID_ORDEM_VENDA, DESCRICAO, ID_DESTINO_ABATE, 
 INSERT INTO zenda_pcp.tabela_pcp (ID_TABELA_PCP, DESCRICAO, CODIGO_EMPRESA, ATIVO, SITUACAO, DATA_PROGRAMACAO, ID_LINHA_PRODUCAO) VALUES (64400, 'Quarteio exportação UE', 1, 1, 'A', TRUNC(SYSDATE), 2);
 INSERT INTO zenda_pcp.item_tabela_pcp (ID_ITEM_TABELA_PCP, ID_TABELA_PCP, SEQUENCIAL_PRODUTO, QUANTIDADE, SITUACAO, ID_ORDEM_VENDA) VALUES (64400, 64400, 1, 10, 'A', 64040);
 INSERT INTO zenda_pcp.ordem_producao (ID_ORDEM_PRODUCAO, ID_TABELA_PCP, CODIGO_EMPRESA, DATA_ABATE) VALUES (64400, 64400, 1, TRUNC(SYSDATE) - 1);
-INSERT INTO zenda_pec.historico_abertura_camara (ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA, MATURACAO) VALUES (64001, 1, TRUNC(SYSDATE) - 1 + 18/24, TRUNC(SYSDATE) + 14.5/24, 1);
-INSERT INTO zenda_pec.historico_abertura_camara (ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA, MATURACAO) VALUES (64002, 1, TRUNC(SYSDATE) - 1 + 10/24, TRUNC(SYSDATE) + 16.5/24, 1);
+INSERT INTO zenda_pec.historico_abertura_camara (ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA, MATURACAO) VALUES (64001, 1, TRUNC(SYSDATE) - 1 + 8/24, TRUNC(SYSDATE) + 4.5/24, 1);
+INSERT INTO zenda_pec.historico_abertura_camara (ID_HISTORICO_ABERTURA_CAMARA, ID_CAMARA, DATA_FECHAMENTO_CAMARA, DATA_ABERTURA_CAMARA, MATURACAO) VALUES (64002, 1, TRUNC(SYSDATE) - 1 + 4/24, TRUNC(SYSDATE) + 4.75/24, 1);
 INSERT INTO zenda_pec.historico_abertura_camara_item (ID_HIST_ABERTURA_CAMARA_ITEM, ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, VALOR_PH) VALUES (64001, 64002, 2, 'EX', 5.6);
 INSERT INTO zenda_pec.historico_abertura_camara_item (ID_HIST_ABERTURA_CAMARA_ITEM, ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, VALOR_PH) VALUES (64002, 64002, 4, 'EX', 5.5);
 INSERT INTO zenda_pec.historico_abertura_camara_item (ID_HIST_ABERTURA_CAMARA_ITEM, ID_HISTORICO_ABERTURA_CAMARA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, VALOR_PH) VALUES (64003, 64002, 6, 'EX', 6.3);
