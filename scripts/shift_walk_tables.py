@@ -10,6 +10,9 @@ document (docs/wire-format.md). Modes:
   value TABLE COLUMN              the column of the table's first row
   edit TABLE NAME COL=VALUE...    a delta list with the table's first row edited
                                   (state Modified), sent under NAME
+  insert TABLE NAME COL=VALUE...  a delta list with one new row (state Inserted) of
+                                  the table's columns, sent under NAME; a date is
+                                  written yyyymmdd
 """
 import base64
 import json
@@ -73,6 +76,20 @@ def main():
         table["Name"] = args[1]
         table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
                              "Current": current}]
+        document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
+                                                                      "RowID": 0}]}
+        print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
+                          "fields": {"FDeltaList": {args[1]: encode(document)}}},
+                         ensure_ascii=False))
+    elif mode == "insert":
+        document = table_of(body, args[0])
+        table, _, _ = rows(document)
+        current = {}
+        for assignment in args[2:]:
+            column, value = assignment.split("=", 1)
+            current[column] = int(value) if value.lstrip("-").isdigit() else value
+        table["Name"] = args[1]
+        table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
         document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
                                                                       "RowID": 0}]}
         print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,

@@ -14,6 +14,7 @@
 
 #include "db/build_database.h"
 #include "db/connection.h"
+#include "db/sqlite/sequence_store.h"
 
 #ifndef TARVOS_SCHEMA_DIR_DEFAULT
 #error "TARVOS_SCHEMA_DIR_DEFAULT must name the source tree's schema/ folder"
@@ -120,13 +121,12 @@ void create_demo_database(const std::string& path) {
     db::build_database(path, staged.path(), options);
   }
 
+  // The sequences start past the seeded rows, moved there in one step (the
+  // seeds of several areas use ids and box numbers in the tens of millions).
   auto connection = connect_demo(path);
-  for (const SeededSequence& s : kSeededSequences) {
-    const long long largest = count(*connection, s.largest);
-    const std::string draw = std::string("SELECT ") + s.sequence + ".NEXTVAL FROM DUAL";
-    while (count(*connection, draw.c_str()) < largest) {
-    }
-  }
+  const auto store = db::sqlite::SequenceStore::for_database(path);
+  for (const SeededSequence& s : kSeededSequences)
+    store->advance_past(s.sequence, count(*connection, s.largest));
 }
 
 DemoDatabaseSummary summarize_demo_database(const std::string& path) {

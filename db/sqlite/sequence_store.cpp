@@ -146,6 +146,23 @@ std::int64_t SequenceStore::next(std::string_view name) {
   return value;
 }
 
+void SequenceStore::advance_past(std::string_view name, std::int64_t value) {
+  std::lock_guard lock(mutex_);
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_,
+                         "UPDATE tarvos_sequence SET next_value = ? + increment"
+                         " WHERE name = ? AND next_value <= ?",
+                         -1, &st, nullptr) != SQLITE_OK)
+    fail(db_, "sequence " + std::string(name));
+  const std::string key = lower(name);
+  sqlite3_bind_int64(st, 1, value);
+  sqlite3_bind_text(st, 2, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int64(st, 3, value);
+  const int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) fail(db_, "sequence " + std::string(name));
+}
+
 bool SequenceStore::exists(std::string_view name) {
   std::lock_guard lock(mutex_);
   sqlite3_stmt* st = nullptr;

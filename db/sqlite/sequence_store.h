@@ -33,6 +33,9 @@ class SequenceStore {
 
   // Draws the next value; throws ORA-02289 for an unknown sequence.
   std::int64_t next(std::string_view name);
+  // Moves the sequence so that its next value lies past `value` (a database
+  // seeded with rows whose ids came from elsewhere); never moves it back.
+  void advance_past(std::string_view name, std::int64_t value);
   bool exists(std::string_view name);
 
   ~SequenceStore();
