@@ -12,7 +12,7 @@ document (docs/wire-format.md). Modes:
                                   (state Modified), sent under NAME
   insert TABLE NAME COL=VALUE...  a delta list with one new row (state Inserted) of
                                   the table's columns, sent under NAME; a date is
-                                  written yyyymmdd
+                                  written yyyymmddThhnnss, a text of digits 'digits
 """
 import base64
 import json
@@ -87,7 +87,10 @@ def main():
         current = {}
         for assignment in args[2:]:
             column, value = assignment.split("=", 1)
-            current[column] = int(value) if value.lstrip("-").isdigit() else value
+            if value.startswith("'"):  # text made of digits (a barcode)
+                current[column] = value[1:]
+            else:
+                current[column] = int(value) if value.lstrip("-").isdigit() else value
         table["Name"] = args[1]
         table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
         document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
