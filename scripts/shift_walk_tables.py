@@ -12,7 +12,8 @@ document (docs/wire-format.md). Modes:
                                   (state Modified), sent under NAME
   insert TABLE NAME COL=VALUE...  a delta list with one new row (state Inserted) in
                                   the table's columns, sent under NAME; columns
-                                  not given are null, dates as "yyyymmddThhnnss"
+                                  not given are null, dates as "yyyymmddThhnnss",
+                                  'digits for a text of digits (a barcode)
   new NAME COL=VALUE...           a delta list of one new row (state Inserted) under
                                   NAME, its columns only those given: whole numbers
                                   travel as Int64, yyyymmddThhnnss as DateTime, the
@@ -110,13 +111,33 @@ def main():
         for assignment in args[2:]:
             column, value = assignment.split("=", 1)
             textual = "String" in types.get(column, "") or "Memo" in types.get(column, "")
-            current[column] = value if textual else number(value)
+            if value.startswith("'"):  # text made of digits (a barcode)
+                current[column] = value[1:]
+            else:
+                current[column] = value if textual else number(value)
         table["Name"] = args[1]
         if mode == "edit":
             table["RowList"] = [{"RowID": 0, "RowState": "Modified", "Original": original,
                                  "Current": current}]
         else:
             table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
+        document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
+                                                                      "RowID": 0}]}
+        print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
+                          "fields": {"FDeltaList": {args[1]: encode(document)}}},
+                         ensure_ascii=False))
+    elif mode == "insert":
+        document = table_of(body, args[0])
+        table, _, _ = rows(document)
+        current = {}
+        for assignment in args[2:]:
+            column, value = assignment.split("=", 1)
+            if value.startswith("'"):  # text made of digits (a barcode)
+                current[column] = value[1:]
+            else:
+                current[column] = int(value) if value.lstrip("-").isdigit() else value
+        table["Name"] = args[1]
+        table["RowList"] = [{"RowID": 0, "RowState": "Inserted", "Current": current}]
         document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
                                                                       "RowID": 0}]}
         print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,

@@ -18,6 +18,10 @@ const std::map<std::string, std::string> kObjects = {
     {"zenda/teste_pkg.dobro.sql",
      "CREATE FUNCTION zenda.teste_pkg.dobro(p_valor IN NUMBER) RETURN NUMBER AS\n"
      "SELECT :p_valor * 2 FROM DUAL"},
+    {"zenda/teste_pkg.soma.sql",
+     "CREATE FUNCTION zenda.teste_pkg.soma(p_a IN NUMBER, p_b IN NUMBER DEFAULT 10,"
+     " p_c IN VARCHAR2 := 'x') RETURN VARCHAR2 AS\n"
+     "SELECT (:p_a + :p_b) || :p_c FROM DUAL"},
     {"zenda/teste_pkg.lotes_do_pallet.sql",
      "CREATE FUNCTION zenda.teste_pkg.lotes_do_pallet(p_pallet NUMBER) AS\n"
      "SELECT id FROM zenda_pcp.lote WHERE pallet = :p_pallet"},
@@ -134,6 +138,10 @@ TEST_F(OracleDialectTest, GivesOraclesRows) {
       {"function-stand-in",
        "SELECT zenda.teste_pkg.dobro(id + 1) FROM zenda_pcp.lote WHERE id = 2",
        {{6}}},
+      {"function-defaults",
+       "SELECT zenda.teste_pkg.soma(1), zenda.teste_pkg.soma(1, 2),"
+       " zenda.teste_pkg.soma(1, 2, 'y') FROM DUAL",
+       {{"11x", "3x", "3y"}}},
       {"table-function",
        "SELECT t.id FROM TABLE(ZENDA.TESTE_PKG.LOTES_DO_PALLET(:p)) t ORDER BY 1",
        {{1}, {3}},
