@@ -48,6 +48,10 @@ int spawn(const std::vector<std::string>& args, const std::string& output) {
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                    0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // Nothing else of the test process goes with the daemon: an inherited
+  // descriptor (a lock held around the test run, a log) would stay held by a
+  // daemon that outlives a crashed test.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
