@@ -91,7 +91,9 @@ for i in $(seq 1 8); do
   PATHS="$PATHS${PATHS:+,}/datasnap/rest/TProducao/SetPreEtiquetaLote/1/2/6420$i/6420$i/1/4/0.9/$DAY/BANCADA"
 done
 ONE=${SESSIONS%%,*}
-curl -s -H "Pragma: dssession=$ONE" "http://127.0.0.1:$PORT${PATHS%%,*}" | head -c 120; echo " ..."
+# Through a file: head closing the pipe early would fail curl, and the script.
+curl -s -H "Pragma: dssession=$ONE" "http://127.0.0.1:$PORT${PATHS%%,*}" -o "$WORK/first.json"
+echo "$(head -c 120 "$WORK/first.json") ..."
 
 run() {
   echo "== $1"
