@@ -55,8 +55,12 @@ plan() {
   sqlite3 "$WORK/demo.db" "EXPLAIN QUERY PLAN $2" | sed 's/^/   /'
 }
 D="(SELECT julianday('now', 'localtime', 'start of day'))"
-plan "latest pre-labels of the order today (tPreEtiquetaOrdemProduto, answered as tPreEtiqueta)" \
+plan "pre-labels of the order today (tPreEtiquetaOrdemProduto, the answer, read after the commit)" \
   "SELECT T.ID_PRE_ETIQUETA, SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.pre_etiqueta\" T, \"zenda_pcp.lote_separacao\" S, \"zenda_pcp.item_tabela_pcp\" IT, \"zenda_ven.ordem_venda\" OV, \"zenda_pec.destino_abate\" D, \"zenda_ven.produto\" PR WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND T.SEQUENCIAL_PRODUTO = 64201 AND T.ID_TABELA_PCP = 64201 AND T.DATA_CRIACAO >= $D AND T.DATA_CRIACAO < $D + 1 ORDER BY S.SEQUENCIA_LOTE DESC"
+plan "newest pre-label of the order today with its lot's figures (tUltimaPreEtiquetaOrdemProduto, read while the weighing holds the write turn)" \
+  "SELECT * FROM (SELECT T.DATA_CRIACAO, SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.pre_etiqueta\" T, \"zenda_pcp.lote_separacao\" S, \"zenda_pcp.item_tabela_pcp\" IT, \"zenda_ven.ordem_venda\" OV, \"zenda_pec.destino_abate\" D, \"zenda_ven.produto\" PR WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO AND T.SEQUENCIAL_PRODUTO = 64201 AND T.ID_TABELA_PCP = 64201 AND T.DATA_CRIACAO >= $D AND T.DATA_CRIACAO < $D + 1 ORDER BY S.SEQUENCIA_LOTE DESC, T.SEQUENCIA_ETIQUETA DESC) LIMIT 1"
+plan "the order item's destination (tDestinoOP)" \
+  "SELECT D.SIGLA FROM \"zenda_pcp.item_tabela_pcp\" IT, \"zenda_pcp.tabela_pcp\" T, \"zenda_ven.ordem_venda\" OV, \"zenda_pec.destino_abate\" D, \"zenda_ven.produto\" PR WHERE IT.ID_TABELA_PCP = 64201 AND IT.SEQUENCIAL_PRODUTO = 64201 AND T.ID_TABELA_PCP = IT.ID_TABELA_PCP AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE AND PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"
 plan "current lot (tLoteSeparacao)" \
   "SELECT L.* FROM \"zenda_pcp.lote_separacao\" L WHERE L.ID_LOTE_SEPARACAO = (SELECT MAX(X.ID_LOTE_SEPARACAO) FROM \"zenda_pcp.lote_separacao\" X WHERE X.DATA_LOTE = $D AND X.SEQUENCIAL_PRODUTO = 64201) UNION ALL SELECT L.* FROM \"zenda_pcp.lote_separacao\" L WHERE L.ID_LOTE_SEPARACAO = 0"
 plan "samples of the lot (tPreEtiquetaQtdAmostra)" \
@@ -91,7 +95,9 @@ for i in $(seq 1 8); do
   PATHS="$PATHS${PATHS:+,}/datasnap/rest/TProducao/SetPreEtiquetaLote/1/2/6420$i/6420$i/1/4/0.9/$DAY/BANCADA"
 done
 ONE=${SESSIONS%%,*}
-curl -s -H "Pragma: dssession=$ONE" "http://127.0.0.1:$PORT${PATHS%%,*}" | head -c 120; echo " ..."
+# Through a file: head closing the pipe early would fail curl, and the script.
+curl -s -H "Pragma: dssession=$ONE" "http://127.0.0.1:$PORT${PATHS%%,*}" -o "$WORK/first.json"
+echo "$(head -c 120 "$WORK/first.json") ..."
 
 run() {
   echo "== $1"

@@ -21,9 +21,26 @@ FieldDef computed(const char* name, DataType type) {
 }
 }  // namespace
 
-// The pre-labels of one day with their lot's running figures. The day is a
-// range over the creation time, so the day's pre-labels are found through an
-// index on DATA_CRIACAO.
+// The pre-labels of one day and their lots, newest first. The day is a range
+// over the creation time, so the day's pre-labels are found through an index
+// on DATA_CRIACAO.
+std::string pre_etiquetas_do_dia(const std::string& filtro) {
+  return std::string(
+             "  FROM zenda_pcp.pre_etiqueta T, zenda_pcp.lote_separacao S,\n"
+             "       zenda_pcp.item_tabela_pcp IT, zenda_ven.ordem_venda OV,\n"
+             "       zenda_pec.destino_abate D, zenda_ven.produto PR\n"
+             " WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO\n"
+             "   AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
+             "   AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n"
+             "   AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA\n"
+             "   AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
+             "   AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n") +
+         filtro +
+         "   AND T.DATA_CRIACAO >= :DATA_PRODUCAO AND T.DATA_CRIACAO < :DATA_PRODUCAO + 1\n"
+         " ORDER BY S.SEQUENCIA_LOTE DESC, T.SEQUENCIA_ETIQUETA DESC";
+}
+
+// The pre-labels of one day with their lot's running figures.
 std::string pre_etiquetas_sql(const std::string& filtro) {
   return std::string(
              "SELECT T.ID_PRE_ETIQUETA, T.USUARIO_CRIACAO, T.DATA_CRIACAO, T.SEQUENCIAL_PRODUTO,\n"
@@ -52,19 +69,8 @@ std::string pre_etiquetas_sql(const std::string& filtro) {
              "       ROUND(SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) /\n"
              "             COUNT(1) OVER (PARTITION BY S.ID_LOTE_SEPARACAO), 2) "
              "MEDIA_PESO_LIQUIDO,\n"
-             "       T.ULTIMA_ETIQUETA_LOTE\n"
-             "  FROM zenda_pcp.pre_etiqueta T, zenda_pcp.lote_separacao S,\n"
-             "       zenda_pcp.item_tabela_pcp IT, zenda_ven.ordem_venda OV,\n"
-             "       zenda_pec.destino_abate D, zenda_ven.produto PR\n"
-             " WHERE S.ID_LOTE_SEPARACAO = T.ID_LOTE_SEPARACAO\n"
-             "   AND IT.ID_TABELA_PCP = T.ID_TABELA_PCP\n"
-             "   AND IT.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n"
-             "   AND OV.ID_ORDEM_VENDA = IT.ID_ORDEM_VENDA\n"
-             "   AND D.ID_DESTINO_ABATE = OV.ID_DESTINO_ABATE\n"
-             "   AND PR.SEQUENCIAL_PRODUTO = T.SEQUENCIAL_PRODUTO\n") +
-         filtro +
-         "   AND T.DATA_CRIACAO >= :DATA_PRODUCAO AND T.DATA_CRIACAO < :DATA_PRODUCAO + 1\n"
-         " ORDER BY S.SEQUENCIA_LOTE DESC, T.SEQUENCIA_ETIQUETA DESC";
+             "       T.ULTIMA_ETIQUETA_LOTE\n") +
+         pre_etiquetas_do_dia(filtro);
 }
 
 std::vector<frame::FieldDef> pre_etiqueta_fields() {
@@ -130,6 +136,35 @@ const frame::QueryDef& tPreEtiquetaOrdemProduto = queries().add({
                              "   AND T.ID_TABELA_PCP = :ID_TABELA_PCP\n"),
     .fields = pre_etiqueta_fields(),
     .update_table = "ZENDA_PCP.PRE_ETIQUETA",
+});
+
+// The newest of those rows for one order and product, with only what a
+// weighing decides by: its lot's running figures (the same expressions as
+// above) and when it was weighed. A weighing reads it while it holds the
+// database's write turn, so it skips the columns only the answer shows.
+const frame::QueryDef& tUltimaPreEtiquetaOrdemProduto = queries().add({
+    .name = "tUltimaPreEtiquetaOrdemProduto",
+    .sql = "SELECT X.DATA_CRIACAO, X.TOTAL_PESO_LIQUIDO, X.ULTIMA_SEQUENCIA,\n"
+           "       X.TOTAL_AMOSTRA_AUTOMATICA, X.MEDIA_PESO_LIQUIDO\n"
+           "  FROM (SELECT T.DATA_CRIACAO,\n"
+           "               SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
+           " TOTAL_PESO_LIQUIDO,\n"
+           "               MAX(T.SEQUENCIA_ETIQUETA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
+           " ULTIMA_SEQUENCIA,\n"
+           "               SUM(T.AMOSTRA_AUTOMATICA) OVER (PARTITION BY S.ID_LOTE_SEPARACAO)"
+           " TOTAL_AMOSTRA_AUTOMATICA,\n"
+           "               ROUND(SUM(T.PESO_LIQUIDO) OVER (PARTITION BY S.ID_LOTE_SEPARACAO) /\n"
+           "                     COUNT(1) OVER (PARTITION BY S.ID_LOTE_SEPARACAO), 2)"
+           " MEDIA_PESO_LIQUIDO\n" +
+           pre_etiquetas_do_dia("   AND T.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO\n"
+                                "   AND T.ID_TABELA_PCP = :ID_TABELA_PCP\n") +
+           ") X\n"
+           " WHERE ROWNUM = 1",
+    .fields = {computed("DATA_CRIACAO", DataType::DateTime),
+               computed("TOTAL_PESO_LIQUIDO", DataType::Decimal),
+               computed("ULTIMA_SEQUENCIA", DataType::Integer),
+               computed("TOTAL_AMOSTRA_AUTOMATICA", DataType::Integer),
+               computed("MEDIA_PESO_LIQUIDO", DataType::Decimal)},
 });
 
 // The current lot of a product and date (the highest id), or the lot named.
@@ -231,6 +266,17 @@ frame::Query& abre_pre_etiquetas(frame::ServiceModule& module, db::Value pre_eti
   frame::Query& q = module.query(da_ordem ? tPreEtiquetaOrdemProduto : tPreEtiqueta);
   q.close();
   if (!da_ordem) q.set_param("ID_PRE_ETIQUETA", std::move(pre_etiqueta));
+  q.set_param("SEQUENCIAL_PRODUTO", std::move(produto));
+  q.set_param("ID_TABELA_PCP", std::move(ordem));
+  q.set_param("DATA_PRODUCAO", db::Value(dia.date_only()));
+  q.open();
+  return q;
+}
+
+frame::Query& abre_ultima_pre_etiqueta(frame::ServiceModule& module, db::Value produto,
+                                       db::Value ordem, db::DateTime dia) {
+  frame::Query& q = module.query(tUltimaPreEtiquetaOrdemProduto);
+  q.close();
   q.set_param("SEQUENCIAL_PRODUTO", std::move(produto));
   q.set_param("ID_TABELA_PCP", std::move(ordem));
   q.set_param("DATA_PRODUCAO", db::Value(dia.date_only()));

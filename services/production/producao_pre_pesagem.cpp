@@ -329,7 +329,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
 
     // The order's latest pre-labels of today.
     frame::Query& ultimas =
-        producao::abre_pre_etiquetas(*this, 0, produto, ordem, db::DateTime::now());
+        producao::abre_ultima_pre_etiqueta(*this, produto, ordem, db::DateTime::now());
     const bool tem_ultima = !ultimas.empty();
     const double total = producao::valor_ou_zero(ultimas.value("TOTAL_PESO_LIQUIDO"));
     const double media = producao::valor_ou_zero(ultimas.value("MEDIA_PESO_LIQUIDO"));

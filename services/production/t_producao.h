@@ -102,6 +102,12 @@ extern const frame::QueryDef& tLoteSeparacao;
 // filters means any).
 frame::Query& abre_pre_etiquetas(frame::ServiceModule& module, db::Value pre_etiqueta,
                                  db::Value produto, db::Value ordem, db::DateTime dia);
+// The newest pre-label of an order and product created on `dia`, with its
+// lot's running figures (TOTAL_PESO_LIQUIDO, ULTIMA_SEQUENCIA,
+// TOTAL_AMOSTRA_AUTOMATICA, MEDIA_PESO_LIQUIDO) as abre_pre_etiquetas gives
+// them on its first row; empty when there is none.
+frame::Query& abre_ultima_pre_etiqueta(frame::ServiceModule& module, db::Value produto,
+                                       db::Value ordem, db::DateTime dia);
 
 // A whole number a terminal sent as text; "'x' is not a valid integer value"
 // otherwise.
