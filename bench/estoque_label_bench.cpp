@@ -2,7 +2,8 @@
 // locator against a plant-sized stock: first each statement as the SQLite
 // driver runs it with SQLite's query plan (a label finds its lots through the
 // box-number index, its history through the lot keys, never by a scan), then
-// the label statement's cost through a module connection.
+// the label statement's cost through a module connection, and the whole call
+// with its answer encoded (what the server spends on one read, without HTTP).
 // The database comes from bench/estoque_label.sh (TARVOS_BENCH_DB, user DEMO).
 #include <benchmark/benchmark.h>
 
