@@ -2,9 +2,12 @@
 // locator against a plant-sized stock: first each statement as the SQLite
 // driver runs it with SQLite's query plan (a label finds its lots through the
 // box-number index, its history through the lot keys, never by a scan), then
-// the label statement's cost through a module connection.
+// the label statement's cost through a module connection, and the whole call
+// with its answer encoded (what the server spends on one read, without HTTP).
 // The database comes from bench/estoque_label.sh (TARVOS_BENCH_DB, user DEMO).
 #include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +16,10 @@
 #include "db/sqlite/oracle_dialect.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
+#include "frame/result_encoder.h"
 #include "frame/session_data.h"
 #include "frame/settings.h"
+#include "services/stock/t_estoque.h"
 #include "services/stock/t_estoque_queries.h"
 
 namespace {
@@ -90,6 +95,25 @@ void BM_EtiquetaProdutoStatement(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EtiquetaProdutoStatement)->Unit(benchmark::kMicrosecond);
+
+// The whole call as the dispatcher makes it, without HTTP: the module's
+// queries brought back, the method, its answer encoded and written as text.
+void BM_EtiquetaProdutoAnswer(benchmark::State& state) {
+  Fixture& f = fixture();
+  frame::ModuleContext context{f.session, f.settings};
+  services::TEstoque module(context);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    module.begin_call();
+    const frame::Result result(module.GetEtiquetaProduto("01000150000200101000", ""));
+    nlohmann::ordered_json envelope;
+    envelope["result"] = frame::encode_result(result);
+    const std::string body = envelope.dump();
+    bytes = body.size();
+  }
+  state.counters["answer_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EtiquetaProdutoAnswer)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 // Base64 encoding and decoding of the wire's table text and blob values.
 #include "frame/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/error.h"
 
@@ -34,35 +36,49 @@ constexpr std::array<int, 256> kDecode = make_decode_table();
 
 }  // namespace
 
-std::string base64_encode(std::string_view bytes, std::size_t line_length) {
-  const std::size_t chars = (bytes.size() + 2) / 3 * 4;
-  std::string out;
-  out.reserve(chars + (line_length ? chars / line_length * 2 : 0));
-  std::size_t column = 0;
-  auto put = [&](char c) {
-    if (line_length && column == line_length) {
-      out += "\r\n";
-      column = 0;
-    }
-    out += c;
-    ++column;
-  };
-  std::size_t i = 0;
+namespace {
+
+// The Base64 characters of bytes, without line breaks, into dst (room for
+// (size + 2) / 3 * 4 characters).
+void encode_groups(std::string_view bytes, char* dst) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
     const std::uint32_t v = (p[i] << 16) | (p[i + 1] << 8) | p[i + 2];
-    put(kAlphabet[v >> 18]);
-    put(kAlphabet[(v >> 12) & 63]);
-    put(kAlphabet[(v >> 6) & 63]);
-    put(kAlphabet[v & 63]);
+    *dst++ = kAlphabet[v >> 18];
+    *dst++ = kAlphabet[(v >> 12) & 63];
+    *dst++ = kAlphabet[(v >> 6) & 63];
+    *dst++ = kAlphabet[v & 63];
   }
   const std::size_t rest = bytes.size() - i;
   if (rest) {
     const std::uint32_t v = (p[i] << 16) | (rest == 2 ? p[i + 1] << 8 : 0);
-    put(kAlphabet[v >> 18]);
-    put(kAlphabet[(v >> 12) & 63]);
-    put(rest == 2 ? kAlphabet[(v >> 6) & 63] : '=');
-    put('=');
+    *dst++ = kAlphabet[v >> 18];
+    *dst++ = kAlphabet[(v >> 12) & 63];
+    *dst++ = rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
+    *dst = '=';
+  }
+}
+
+}  // namespace
+
+// Every encoded table of every answer passes here: the characters are
+// written straight into place, the line breaks inserted after.
+std::string base64_encode(std::string_view bytes, std::size_t line_length) {
+  const std::size_t chars = (bytes.size() + 2) / 3 * 4;
+  const std::size_t breaks = line_length && chars ? (chars - 1) / line_length : 0;
+  std::string out(chars + 2 * breaks, '\0');
+  encode_groups(bytes, out.data());
+  if (breaks == 0) return out;
+  // Lines move back to their places from the last one, so none is overwritten
+  // before it has moved.
+  for (std::size_t line = breaks; line > 0; --line) {
+    const std::size_t from = line * line_length;
+    const std::size_t length = std::min(line_length, chars - from);
+    const std::size_t to = from + 2 * line;
+    std::memmove(out.data() + to, out.data() + from, length);
+    out[to - 2] = '\r';
+    out[to - 1] = '\n';
   }
   return out;
 }

@@ -42,6 +42,16 @@ TEST(Base64, LinesOf76CharactersWithCrLf) {
   // Exactly one full line: no trailing break either.
   EXPECT_EQ(base64_encode(std::string(57, 'x')).size(), 76u);
   EXPECT_EQ(base64_encode(std::string(200, 'x'), 0).find('\r'), std::string::npos);
+  // Varied bytes, any line length: the unbroken text cut every so many characters.
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 37 % 251);
+  const std::string flat = base64_encode(bytes, 0);
+  for (const std::size_t length : {1, 5, 76, 1333, 1336, 5000}) {
+    std::string expected;
+    for (std::size_t at = 0; at < flat.size(); at += length)
+      expected += (at ? "\r\n" : "") + flat.substr(at, length);
+    EXPECT_EQ(base64_encode(bytes, length), expected) << length;
+  }
 }
 
 TEST(Base64, DecodeIgnoresWhiteSpace) {

@@ -171,9 +171,13 @@ Table to_table(const QueryDef& def, const db::ResultSet& result) {
       f.in_update = d.in_update;
       f.base = d.base;
       table.fields.push_back(std::move(f));
+      // The last column of that name, as the statement's own order has it.
       int found = -1;
-      for (std::size_t i = 0; i < result.columns.size(); ++i)
-        if (names_equal(result.columns[i].name, d.name)) found = static_cast<int>(i);
+      for (std::size_t i = result.columns.size(); i-- > 0;)
+        if (names_equal(result.columns[i].name, d.name)) {
+          found = static_cast<int>(i);
+          break;
+        }
       if (found < 0)
         throw Error("Field '" + d.name + "' not found in the result of " + def.name,
                     ErrorKind::Internal);

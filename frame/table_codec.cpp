@@ -99,17 +99,38 @@ bool read_type_name(std::string_view name, db::DataType& type) {
 // ---------------------------------------------------------------- dates
 
 // "yyyymmddThhnnss", with ".zzz" only when the value has milliseconds
-// (Oracle DATE values never do).
+// (Oracle DATE values never do). Every date of every answer passes here, so
+// the digits are written by hand rather than through a format string.
 std::string format_datetime(const db::DateTime& dt) {
   const auto p = dt.parts();
-  char buffer[40];
-  if (p.millisecond)
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d.%03d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second, p.millisecond);
-  else
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", p.year, p.month, p.day,
-                  p.hour, p.minute, p.second);
-  return buffer;
+  const auto within = [](int value, int max) { return value >= 0 && value <= max; };
+  if (!within(p.year, 9999) || !within(p.month, 99) || !within(p.day, 99) || !within(p.hour, 99) ||
+      !within(p.minute, 99) || !within(p.second, 99) || !within(p.millisecond, 999)) {
+    char buffer[40];
+    if (p.millisecond)
+      std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d.%03d", p.year, p.month, p.day,
+                    p.hour, p.minute, p.second, p.millisecond);
+    else
+      std::snprintf(buffer, sizeof buffer, "%04d%02d%02dT%02d%02d%02d", p.year, p.month, p.day,
+                    p.hour, p.minute, p.second);
+    return buffer;
+  }
+  char buffer[19];
+  const auto digits = [&buffer](std::size_t at, int value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+      buffer[at + i] = static_cast<char>('0' + value % 10);
+  };
+  digits(0, p.year, 4);
+  digits(4, p.month, 2);
+  digits(6, p.day, 2);
+  buffer[8] = 'T';
+  digits(9, p.hour, 2);
+  digits(11, p.minute, 2);
+  digits(13, p.second, 2);
+  if (!p.millisecond) return std::string(buffer, 15);
+  buffer[15] = '.';
+  digits(16, p.millisecond, 3);
+  return std::string(buffer, 19);
 }
 
 bool read_digits(std::string_view& s, std::size_t count, int& out) {

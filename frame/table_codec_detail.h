@@ -31,6 +31,8 @@ db::Value value_from_json(const nlohmann::ordered_json& v, db::DataType type, co
 // A value as the document writes it (null, an integer or a text).
 nlohmann::ordered_json value_to_json(const db::Value& value, db::DataType type, const Place& at);
 const char* written_type_name(db::DataType type);
+// A date as the document writes it: "yyyymmddThhnnss[.zzz]".
+std::string format_datetime(const db::DateTime& dt);
 Field column_from_json(const nlohmann::ordered_json& c, Place at);
 const char* state_name(RowState state);
 

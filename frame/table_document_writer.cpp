@@ -129,6 +129,24 @@ void write_column(DocumentWriter& w, const Field& f) {
   w.raw("}");
 }
 
+// One value as value_to_json gives it. Values already of their column's type
+// (nearly all: a result table is converted to its columns' types) are written
+// without an intermediate JSON value.
+void write_value(DocumentWriter& w, const db::Value& value, db::DataType type) {
+  if (type == db::DataType::Integer && value.is_integer()) return w.number(value.integer());
+  if ((type == db::DataType::Text || type == db::DataType::Unknown) && value.is_text())
+    return w.text(value.text());
+  if (type == db::DataType::DateTime && value.is_datetime())
+    return w.text(format_datetime(value.datetime()));
+  const ojson v = value_to_json(value, type, Place{});
+  if (v.is_string())
+    w.text(v.get_ref<const std::string&>());
+  else if (v.is_number_integer())
+    w.number(v.get<std::int64_t>());
+  else
+    throw NotWritable{};
+}
+
 void write_values(DocumentWriter& w, const Table& table, const std::vector<db::Value>& values,
                   const char* member) {
   if (values.size() != table.fields.size()) throw NotWritable{};
@@ -141,13 +159,7 @@ void write_values(DocumentWriter& w, const Table& table, const std::vector<db::V
     if (!first) w.raw(",");
     first = false;
     w.key(table.fields[i].name);
-    const ojson v = value_to_json(values[i], table.fields[i].type, Place{});
-    if (v.is_string())
-      w.text(v.get_ref<const std::string&>());
-    else if (v.is_number_integer())
-      w.number(v.get<std::int64_t>());
-    else
-      throw NotWritable{};
+    write_value(w, values[i], table.fields[i].type);
   }
   w.raw("}");
 }

@@ -57,6 +57,26 @@ TEST(TableDocumentWriter, WritesTheBytesTheTreeDumps) {
   EXPECT_EQ(frame::table_document_text(empty), tree_text(empty));
 }
 
+// Dates written digit by digit (milliseconds, early years) and values held
+// in another kind than their column's, which take the tree's conversions.
+TEST(TableDocumentWriter, DatesAndValuesOfAnotherKindAsTheWireWritesThem) {
+  Table t;
+  t.name = "tPesagem";
+  t.fields = {Field{.name = "DIA", .type = db::DataType::DateTime},
+              Field{.name = "NOME", .type = db::DataType::Text, .size = 10},
+              Field{.name = "ID", .type = db::DataType::Integer}};
+  t.add_row({db::DateTime::from_parts(2026, 3, 2, 5, 7, 9.123), std::int64_t{12}, 40.0});
+  t.add_row({db::DateTime::from_parts(5, 1, 2, 3, 4, 5), 2.5, "77"});
+  t.add_row({"2026-12-14", "Câmara", std::int64_t{-3}});
+  const std::string text = frame::table_document_text(t);
+  EXPECT_EQ(text, tree_text(t));
+  for (const char* expected :
+       {R"({"RowID":0,"Original":{"DIA":"20260302T050709.123","NOME":"12","ID":40}})",
+        R"({"RowID":1,"Original":{"DIA":"00050102T030405","NOME":"2.5","ID":77}})",
+        R"({"RowID":2,"Original":{"DIA":"20261214T000000","NOME":"Câmara","ID":-3}})"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+}
+
 TEST(TableDocumentWriter, TextThatIsNotUtf8GetsTheTreesReplacement) {
   for (const std::string bad :
        {"\xff", "a\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "ok\xe2\x82"}) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "frame/error.h"
 
@@ -30,32 +32,63 @@ constexpr std::size_t kSmallTable = 64 * 1024;
 constexpr int kSmallTableLevel = 1;
 constexpr int kLargeTableLevel = 6;
 
-// One compressor per level and thread: allocating one takes longer than
-// compressing a small table.
-class Compressor {
+// Compressors are reused: allocating one takes longer than compressing a
+// small table. They are kept in a pool per level rather than per thread, and
+// the one given back last is handed out first: the calls of a plant's
+// terminals are spread over all worker threads, and a compressor per thread
+// meant that each call found its compressor's tables (some 130 KB that every
+// compression starts by filling) gone from the processor's cache. The pool
+// holds at most as many compressors as compressions ever ran at once.
+class CompressorPool {
  public:
-  explicit Compressor(int level) : c_(libdeflate_alloc_compressor(level)) {
-    if (!c_) throw Error("Compressor initialisation failed", ErrorKind::Internal);
+  explicit CompressorPool(int level) : level_(level) {}
+  ~CompressorPool() {
+    for (libdeflate_compressor* c : idle_) libdeflate_free_compressor(c);
   }
-  ~Compressor() { libdeflate_free_compressor(c_); }
-  Compressor(const Compressor&) = delete;
-  Compressor& operator=(const Compressor&) = delete;
-  libdeflate_compressor* get() const { return c_; }
+  CompressorPool(const CompressorPool&) = delete;
+  CompressorPool& operator=(const CompressorPool&) = delete;
+
+  libdeflate_compressor* take() {
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        libdeflate_compressor* c = idle_.back();
+        idle_.pop_back();
+        return c;
+      }
+    }
+    libdeflate_compressor* c = libdeflate_alloc_compressor(level_);
+    if (!c) throw Error("Compressor initialisation failed", ErrorKind::Internal);
+    return c;
+  }
+
+  void give_back(libdeflate_compressor* c) noexcept {
+    try {
+      std::lock_guard lock(mutex_);
+      idle_.push_back(c);
+    } catch (...) {
+      libdeflate_free_compressor(c);  // no room to keep it
+    }
+  }
 
  private:
-  libdeflate_compressor* c_;
+  const int level_;
+  std::mutex mutex_;
+  std::vector<libdeflate_compressor*> idle_;
 };
 
 void zlib_compress(std::string_view bytes, std::string& out) {
-  thread_local Compressor small(kSmallTableLevel);
-  libdeflate_compressor* c = small.get();
-  if (bytes.size() >= kSmallTable) {
-    thread_local Compressor large(kLargeTableLevel);
-    c = large.get();
-  }
-  out.resize(libdeflate_zlib_compress_bound(c, bytes.size()));
+  static CompressorPool small(kSmallTableLevel);
+  static CompressorPool large(kLargeTableLevel);
+  CompressorPool& pool = bytes.size() < kSmallTable ? small : large;
+  struct Lease {
+    CompressorPool& pool;
+    libdeflate_compressor* c;
+    ~Lease() { pool.give_back(c); }
+  } lease{pool, pool.take()};
+  out.resize(libdeflate_zlib_compress_bound(lease.c, bytes.size()));
   const std::size_t n =
-      libdeflate_zlib_compress(c, bytes.data(), bytes.size(), out.data(), out.size());
+      libdeflate_zlib_compress(lease.c, bytes.data(), bytes.size(), out.data(), out.size());
   if (n == 0) throw Error("Table compression failed", ErrorKind::Internal);
   out.resize(n);
 }

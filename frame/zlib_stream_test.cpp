@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <thread>
 #include <vector>
 
 #include "frame/error.h"
@@ -54,6 +55,32 @@ TEST(ZlibStream, ZlibInflatesEveryTableAndEachIsAFreshStream) {
     EXPECT_EQ(zlib_compress(text), first[i]) << text.size();
   }
   EXPECT_LT(first.back().size(), varied.size() / 4);
+}
+
+// Worker threads share the compressors: tables compressed at the same time,
+// small and large, each come out as the stream a lone compression gives.
+TEST(ZlibStream, TablesCompressedAtOnceAreEachTheirOwnStream) {
+  std::vector<std::string> texts;
+  for (int t = 0; t < 6; ++t) {
+    std::string text;
+    const int lines = t % 2 ? 9000 : 40;  // past and below the large-table size
+    for (int i = 0; i < lines; ++i) text += "caixa " + std::to_string(i * (t + 3)) + ";";
+    texts.push_back(text);
+  }
+  std::vector<std::string> alone;
+  for (const std::string& text : texts) alone.push_back(zlib_compress(text));
+  std::vector<int> mismatches(texts.size(), 0);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < texts.size(); ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 40; ++round)
+        if (zlib_compress(texts[t]) != alone[t]) ++mismatches[t];
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    EXPECT_EQ(mismatches[t], 0) << t;
+    EXPECT_EQ(zlib_inflate(alone[t], texts[t].size()), texts[t]);
+  }
 }
 
 TEST(ZlibStream, ZipBombOverTheCapIsRefused) {
