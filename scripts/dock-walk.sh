@@ -6,19 +6,8 @@
 #   TARVOS_URL   server (default http://127.0.0.1:$PORT, PORT default 8080)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BASE=${TARVOS_URL:-http://127.0.0.1:${PORT:-8080}}
-TABLES="python3 scripts/shift_walk_tables.py"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-
-step() { printf '\n== %s\n' "$*"; }
-call() {
-  local status
-  status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
-    "$BASE/datasnap/rest/TExpedicao/$1")
-  echo "GET TExpedicao/$1 -> $status"
-  [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
-}
+source scripts/walk-common.sh
+MODULE=TExpedicao
 # A box label of the demo: "0000", the box (10 digits), plant 02, 24 zeros.
 label() { printf '00006500%02d02%024d' "$1" 0 | sed 's/^/0000/'; }
 # Posts one receiving read (COL=VALUE...) of order $1 as a change set.
@@ -42,9 +31,7 @@ post_read() {
 }
 
 step "Log in as DEMO; the session id comes back in the Pragma header"
-SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o /dev/null |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
-[ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
+open_session
 TODAY=$(date +%Y%m%dT000000)
 DAY=$(date +%d%%2F%m%%2F%Y)
 

@@ -8,29 +8,14 @@
 #   TARVOS_URL   server (default http://127.0.0.1:$PORT, PORT default 8080)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BASE=${TARVOS_URL:-http://127.0.0.1:${PORT:-8080}}
-TABLES="python3 scripts/shift_walk_tables.py"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-
-step() { printf '\n== %s\n' "$*"; }
-# GET of a server method inside the session; the body goes to $WORK/body.
-call() {
-  local status
-  status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
-    "$BASE/datasnap/rest/$1")
-  echo "GET $1 -> $status"
-  [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
-}
+source scripts/walk-common.sh
 # A call the plant refuses: shows the operator's message.
 refused() {
   if call "$1"; then echo "(accepted)"; else true; fi
 }
 
 step "Log in as DEMO; the session id comes back in the Pragma header"
-SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
-[ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
+open_session
 TODAY=$($TABLES result < "$WORK/body")
 TODAY=${TODAY%% *}
 DAY=${TODAY//\//%2F}

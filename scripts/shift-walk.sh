@@ -9,27 +9,12 @@
 #   BADGE        badge number to classify (default 13: ear tag without DIA)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BASE=${TARVOS_URL:-http://127.0.0.1:${PORT:-8080}}
+source scripts/walk-common.sh
 DB=${TARVOS_DB:-build/host/demo-plant.db}
 BADGE=${BADGE:-13}
-TABLES="python3 scripts/shift_walk_tables.py"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-
-step() { printf '\n== %s\n' "$*"; }
-# GET of a server method inside the session; the body goes to $WORK/body.
-call() {
-  local status
-  status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
-    "$BASE/datasnap/rest/$1")
-  echo "GET $1 -> $status"
-  [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
-}
 
 step "Log in as DEMO (HTTP Basic); the session id comes back in the Pragma header"
-SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
-[ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
+open_session
 TODAY=$($TABLES result < "$WORK/body")
 echo "session $SESSION, server date $TODAY"
 DAY=${TODAY//\//%2F}

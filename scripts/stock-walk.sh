@@ -6,20 +6,7 @@
 #   TARVOS_URL   server (default http://127.0.0.1:$PORT, PORT default 8080)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BASE=${TARVOS_URL:-http://127.0.0.1:${PORT:-8080}}
-TABLES="python3 scripts/shift_walk_tables.py"
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-
-step() { printf '\n== %s\n' "$*"; }
-# GET of a server method inside the session; the body goes to $WORK/body.
-call() {
-  local status
-  status=$(curl -sS -o "$WORK/body" -w '%{http_code}' -H "Pragma: dssession=$SESSION" \
-    "$BASE/datasnap/rest/$1")
-  echo "GET $1 -> $status"
-  [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
-}
+source scripts/walk-common.sh
 # POST of the delta list in $WORK/delta to TEstoque.ApplyChanges.
 post() {
   local status
@@ -36,9 +23,7 @@ sequence() {
 NOW=$(date +%Y%m%dT%H%M%S)
 
 step "Log in as DEMO (HTTP Basic) and work for company 1"
-SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
-  tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
-[ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
+open_session
 call TMarvane/SetEmpresa/1
 
 step "Scan box 063000100 (label 01 063000100 200101 000) and box 063000103 (relabelled)"
