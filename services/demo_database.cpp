@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -50,11 +49,10 @@ constexpr SeededSequence kSeededSequences[] = {
 class StagedSchema {
  public:
   explicit StagedSchema(const fs::path& schema) {
-    static std::atomic<int> counter{0};
-    folder_ = fs::temp_directory_path() / ("tarvos-demo-schema-" + std::to_string(::getpid()) +
-                                           "-" + std::to_string(counter++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
+    std::string pattern = (fs::temp_directory_path() / "tarvos-demo-schema-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot create a folder like " + pattern);
+    folder_ = pattern;
     for (const auto& entry : fs::directory_iterator(schema)) {
       if (entry.path().filename() == "demo") continue;
       fs::copy(entry.path(), folder_ / entry.path().filename(), fs::copy_options::recursive);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 
 #include "db/build_database.h"
 #include "db/sqlite/sql_tokenizer.h"
@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A new folder of its own: a name left behind by an earlier run (the same
+// process id again) is never reused.
 std::string unique_folder(const std::string& tag) {
-  static std::atomic<int> counter{0};
-  const fs::path p =
-      fs::temp_directory_path() /
-      ("tarvos-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::create_directories(p);
-  return p.string();
+  std::string pattern = (fs::temp_directory_path() / ("tarvos-" + tag + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw std::runtime_error("cannot create a folder like " + pattern);
+  return pattern;
 }
 
 db::BuildOptions test_options() {
