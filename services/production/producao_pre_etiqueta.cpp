@@ -2,6 +2,7 @@
 // a weighing reads them with (the latest pre-labels of an order, the current
 // separation lot), plus their lookups, reversal and second copies.
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "services/production/t_producao.h"
 
@@ -191,7 +192,6 @@ const frame::QueryDef& tLoteSeparacao = queries().add({
 
 namespace {
 
-using producao::numero;
 using producao::tLoteSeparacao;
 using producao::tPreEtiqueta;
 
@@ -292,10 +292,11 @@ frame::ResultList TProducao::GetPreEtiqueta(double pre_etiqueta_id, double produ
   // An empty or unreadable date means today.
   db::DateTime dia = db::DateTime::now();
   if (auto d = frame::parse_date(data_producao, context_.settings.regional)) dia = *d;
-  frame::Query& q = pre_etiqueta_id > 0
-                        ? producao::abre_pre_etiquetas(*this, numero(pre_etiqueta_id), 0, 0, dia)
-                        : producao::abre_pre_etiquetas(*this, 0, numero(produto_id),
-                                                       numero(id_ordem_producao), dia);
+  frame::Query& q =
+      pre_etiqueta_id > 0
+          ? producao::abre_pre_etiquetas(*this, frame::identifier_value(pre_etiqueta_id), 0, 0, dia)
+          : producao::abre_pre_etiquetas(*this, 0, frame::identifier_value(produto_id),
+                                         frame::identifier_value(id_ordem_producao), dia);
   frame::ResultList result;
   result.add("tPreEtiqueta", q);
   return result;
@@ -303,8 +304,8 @@ frame::ResultList TProducao::GetPreEtiqueta(double pre_etiqueta_id, double produ
 
 frame::ResultList TProducao::GetPreEtiquetaOP(double ordem_producao_id, double produto_id) {
   frame::Query& q = query(tPreEtiquetaOP);
-  q.set_param("ID_TABELA_PCP", numero(ordem_producao_id));
-  q.set_param("SEQUENCIAL_PRODUTO", numero(produto_id));
+  q.set_param("ID_TABELA_PCP", frame::identifier_value(ordem_producao_id));
+  q.set_param("SEQUENCIAL_PRODUTO", frame::identifier_value(produto_id));
   frame::ResultList result;
   result.add(q);
   return result;
@@ -312,7 +313,7 @@ frame::ResultList TProducao::GetPreEtiquetaOP(double ordem_producao_id, double p
 
 frame::ResultList TProducao::GetLoteentradaPreEtiqueta(double pre_etiqueta_id) {
   frame::Query& q = query(tLoteEntradaPreEtiqueta);
-  q.set_param("ID_PRE_ETIQUETA", numero(pre_etiqueta_id));
+  q.set_param("ID_PRE_ETIQUETA", frame::identifier_value(pre_etiqueta_id));
   frame::ResultList result;
   result.add(q);
   return result;
@@ -325,8 +326,8 @@ void TProducao::estornaPreEtiqueta(double id_pre_etiqueta) {
     db.start_transaction();
     // The lot's weight is read under the lot's lock so that a weighing of
     // another station cannot slip between the read and the write.
-    frame::Query& t =
-        producao::abre_pre_etiquetas(*this, numero(id_pre_etiqueta), 0, 0, db::DateTime::now());
+    frame::Query& t = producao::abre_pre_etiquetas(*this, frame::identifier_value(id_pre_etiqueta),
+                                                   0, 0, db::DateTime::now());
     if (t.empty()) {
       db.commit();
       return;
@@ -348,7 +349,7 @@ void TProducao::estornaPreEtiqueta(double id_pre_etiqueta) {
           " WHERE ID_LOTE_SEPARACAO = :ID",
           {{"PESO", peso}, {"ID", lote}});
     db.execute("DELETE FROM zenda_pcp.pre_etiqueta WHERE ID_PRE_ETIQUETA = :ID",
-               {{"ID", numero(id_pre_etiqueta)}});
+               {{"ID", frame::identifier_value(id_pre_etiqueta)}});
     if (!l.empty())
       db.execute(
           "DELETE FROM zenda_pcp.lote_separacao\n"
@@ -365,14 +366,15 @@ frame::ResultList TProducao::SetPreEtiquetaSegundaVia(double id_pre_etiqueta,
                                                       const std::string& usuario) {
   try {
     db::Connection& db = connection_.get();
-    frame::Query& t =
-        producao::abre_pre_etiquetas(*this, numero(id_pre_etiqueta), 0, 0, db::DateTime::now());
+    frame::Query& t = producao::abre_pre_etiquetas(*this, frame::identifier_value(id_pre_etiqueta),
+                                                   0, 0, db::DateTime::now());
     if (!t.empty()) {
       db.execute(
           "UPDATE zenda_pcp.pre_etiqueta SET USUARIO_SEGUNDA_VIA = :USUARIO,\n"
           "       DATA_SEGUNDA_VIA = SYSDATE WHERE ID_PRE_ETIQUETA = :ID",
-          {{"USUARIO", db::Value(usuario)}, {"ID", numero(id_pre_etiqueta)}});
-      producao::abre_pre_etiquetas(*this, numero(id_pre_etiqueta), 0, 0, db::DateTime::now());
+          {{"USUARIO", db::Value(usuario)}, {"ID", frame::identifier_value(id_pre_etiqueta)}});
+      producao::abre_pre_etiquetas(*this, frame::identifier_value(id_pre_etiqueta), 0, 0,
+                                   db::DateTime::now());
     }
     frame::ResultList result;
     result.add("tPreEtiqueta", t);
@@ -408,12 +410,12 @@ frame::ResultList TProducao::SetSegundaViaEtiqueta(double id_lote_entrada,
   db.execute(
       "INSERT INTO zenda_pcp.segunda_via (ID_LOTE_ENTRADA, DATA_EMISSAO, USUARIO_EMISSAO,\n"
       "       ESTACAO) VALUES (:ID_LOTE_ENTRADA, SYSDATE, :USUARIO, :ESTACAO)",
-      {{"ID_LOTE_ENTRADA", numero(id_lote_entrada)},
+      {{"ID_LOTE_ENTRADA", frame::identifier_value(id_lote_entrada)},
        {"USUARIO", db::Value(usuario)},
        {"ESTACAO", db::Value(estacao)}});
   // The table holds the row just stored: the newest copy of the lot.
   frame::Query& q = query(producao::tInsereSegundaViaEtiqueta);
-  q.set_param("ID_LOTE_ENTRADA", numero(id_lote_entrada));
+  q.set_param("ID_LOTE_ENTRADA", frame::identifier_value(id_lote_entrada));
   q.add_condition(
       "   AND S.DATA_EMISSAO = (SELECT MAX(X.DATA_EMISSAO) FROM zenda_pcp.segunda_via X\n"
       "                          WHERE X.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA)\n"

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
 #include "services/production/t_producao.h"
@@ -14,8 +15,6 @@
 namespace services {
 
 namespace {
-
-using producao::numero;
 
 // An order may be weighed when production control is off for its company, or
 // when the order's hour history says it started and is running.
@@ -248,10 +247,10 @@ frame::ResultList TProducao::GetItemOrdemProducaoPrePesagem(const std::string& o
 frame::ResultList TProducao::GetTara(double empresa_id, double produto_id,
                                      double item_tabela_pcp_id, double quantidade_pc) {
   frame::Query& q = query(tTara);
-  q.set_param("CODIGO_EMPRESA", numero(empresa_id));
-  q.set_param("CODIGO_PRODUTO", db::Value(numero(produto_id).as_text()));
-  q.set_param("ID_ITEM_TABELA_PCP", numero(item_tabela_pcp_id));
-  q.set_param("P_QTD_PC", numero(quantidade_pc));
+  q.set_param("CODIGO_EMPRESA", frame::identifier_value(empresa_id));
+  q.set_param("CODIGO_PRODUTO", db::Value(frame::identifier_value(produto_id).as_text()));
+  q.set_param("ID_ITEM_TABELA_PCP", frame::identifier_value(item_tabela_pcp_id));
+  q.set_param("P_QTD_PC", frame::identifier_value(quantidade_pc));
   frame::ResultList result;
   result.add(q);
   return result;
@@ -264,8 +263,8 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
                                                 const std::string& usuario) {
   const frame::RegionalSettings& regional = context_.settings.regional;
   db::Connection& db = connection_.get();
-  const db::Value ordem = numero(id_tabela_pcp);
-  const db::Value produto = numero(sequencial_produto);
+  const db::Value ordem = frame::identifier_value(id_tabela_pcp);
+  const db::Value produto = frame::identifier_value(sequencial_produto);
   try {
     db.start_transaction();
     if (id_tabela_pcp == 0) throw frame::Error("O.P não informada!");
@@ -276,7 +275,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
     // The company weighed for must be one the connected user works for.
     if (db.query("SELECT 1 FROM zenda.empresas_permitidas t\n"
                  " WHERE t.usuario = USER AND t.codigo_empresa = :CODIGO_EMPRESA",
-                 {{"CODIGO_EMPRESA", numero(cod_empresa)}})
+                 {{"CODIGO_EMPRESA", frame::identifier_value(cod_empresa)}})
             .rows.empty())
       throw frame::Error("Empresa ( " + frame::format_number(cod_empresa, regional) +
                          " ) não permitida para o usuário conectado!");
@@ -340,7 +339,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
       if (tem_lote && quantidade_produzir < total + peso) throw frame::Error(excedeu);
       frame::Query& ativas = query(tBuscaOPAtiva);
       ativas.set_param("SEQUENCIAL_PRODUTO", produto);
-      ativas.set_param("ID_LINHA_PRODUCAO", numero(id_linha_producao));
+      ativas.set_param("ID_LINHA_PRODUCAO", frame::identifier_value(id_linha_producao));
       ativas.set_param("ID_DESTINO_ABATE", d("ID_DESTINO_ABATE"));
       ativas.set_param("DATA_PRODUCAO", db::Value(dia));
       ativas.open();
@@ -406,7 +405,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
       db.query(
           "SELECT CODIGO_EMPRESA FROM zenda_fis.empresa\n"
           " WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA FOR UPDATE",
-          {{"CODIGO_EMPRESA", numero(cod_empresa)}});
+          {{"CODIGO_EMPRESA", frame::identifier_value(cod_empresa)}});
       frame::Query& seq = query(tBuscaProximoSeqLote);
       seq.set_param("DATA_PRODUCAO", db::Value(dia));
       seq.open();
@@ -421,7 +420,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
           "VALUES (:ID, :CODIGO_EMPRESA, :DATA_LOTE, :SEQUENCIAL_PRODUTO, :SEQUENCIA_LOTE,\n"
           "        :PESO_LIMITE_LOTE, :PESO_PRODUZIDO, :TOTAL_AMOSTRAS, 'A')",
           {{"ID", id_lote},
-           {"CODIGO_EMPRESA", numero(cod_empresa)},
+           {"CODIGO_EMPRESA", frame::identifier_value(cod_empresa)},
            {"DATA_LOTE", db::Value(dia)},
            {"SEQUENCIAL_PRODUTO", produto},
            {"SEQUENCIA_LOTE", seq.value("SEQUENCIA_LOTE")},
@@ -468,13 +467,13 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
          {"AGORA", db::Value(agora)},
          {"SEQUENCIAL_PRODUTO", produto},
          {"ID_FAMILIA", d("ID_FAMILIA")},
-         {"ID_LINHA_PRODUCAO", numero(id_linha_producao)},
+         {"ID_LINHA_PRODUCAO", frame::identifier_value(id_linha_producao)},
          {"ID_TABELA_PCP", ordem},
          {"PESO", db::Value(peso)},
          {"TARA", db::Value(tara)},
-         {"PECAS", numero(pecas)},
+         {"PECAS", frame::identifier_value(pecas)},
          {"ID_LOTE", id_lote},
-         {"SEQUENCIA", numero(sequencia_etiqueta)},
+         {"SEQUENCIA", frame::identifier_value(sequencia_etiqueta)},
          {"AMOSTRA", amostra ? db::Value("S") : db::Value()},
          {"AMOSTRA_AUTOMATICA", amostra ? db::Value("1") : db::Value()},
          {"USER_AMOSTRA", amostra ? db::Value(usuario) : db::Value()},

@@ -32,12 +32,6 @@ std::int64_t producao::inteiro(const std::string& text) {
   return value;
 }
 
-db::Value producao::numero(double value) {
-  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9e18)
-    return db::Value(static_cast<std::int64_t>(value));
-  return db::Value(value);
-}
-
 TProducao::TProducao(frame::ModuleContext& context)
     : frame::ServiceModule(connection_),
       context_(context),

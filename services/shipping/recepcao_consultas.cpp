@@ -3,6 +3,7 @@
 // progress, tracked carcass items, suppliers' label layouts and material
 // codes, company and terminal settings, box numbers and sequence values.
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/sequence_name.h"
 #include "services/shipping/t_expedicao.h"
 #include "services/shipping/t_expedicao_queries.h"
@@ -390,10 +391,10 @@ frame::ResultList TExpedicao::getDestinosRecepcao(double id_recepcao, double seq
                                                   const std::string& forma_entrada,
                                                   const std::string& data_recepcao) {
   frame::Query& q = query(qDestinoRecepcao);
-  q.set_param("ID_RECEPCAO_PRODUTO", number(id_recepcao));
+  q.set_param("ID_RECEPCAO_PRODUTO", frame::identifier_value(id_recepcao));
   q.set_param("FORMA_ENTRADA", Value(forma_entrada));
   q.set_param("DATA_RECEPCAO", Value(date_text(data_recepcao)));
-  q.set_param("SEQUENCIAL_PRODUTO", number(sequencial_produto));
+  q.set_param("SEQUENCIAL_PRODUTO", frame::identifier_value(sequencial_produto));
   return opened(q);
 }
 
@@ -404,9 +405,9 @@ frame::ResultList TExpedicao::getTotalDestinosRecepcao(double id_recepcao, doubl
                                                        const std::string& forma_entrada,
                                                        const std::string& data_recepcao) {
   frame::Query& q = query(qTotalDestinoRecepcao);
-  q.set_param("ID_RECEPCAO_PRODUTO", number(id_recepcao));
-  q.set_param("ID_DESTINO_RECEPCAO_PRODUTO", number(id_destino));
-  q.set_param("ID_TABELA_PCP", number(id_tabela_pcp));
+  q.set_param("ID_RECEPCAO_PRODUTO", frame::identifier_value(id_recepcao));
+  q.set_param("ID_DESTINO_RECEPCAO_PRODUTO", frame::identifier_value(id_destino));
+  q.set_param("ID_TABELA_PCP", frame::identifier_value(id_tabela_pcp));
   q.set_param("FORMA_ENTRADA", Value(forma_entrada));
   q.set_param("DATA_RECEPCAO", Value(date_text(data_recepcao)));
   return opened(q);
@@ -423,7 +424,7 @@ frame::ResultList TExpedicao::getProdutoRastreado(const std::string& id_recepcao
   frame::Query& q = query(tProdutoRastreado);
   q.set_param_text("ID_RECEPCAO_PRODUTO", id_recepcao, db::DataType::Decimal,
                    context().settings.regional);
-  q.set_param("SEQUENCIAL_PRODUTO", number(sequencial_produto));
+  q.set_param("SEQUENCIAL_PRODUTO", frame::identifier_value(sequencial_produto));
   return opened(q);
 }
 
@@ -435,15 +436,15 @@ frame::ResultList TExpedicao::GetRecepcaoItemRastreado(std::int64_t id_item_rast
 
 frame::ResultList TExpedicao::getEtiquetaFornecedor(double id_layout, double tamanho_codbar) {
   frame::Query& q = query(tEtiquetaFornecedor);
-  q.set_param("ID_LAYOUT", number(id_layout));
-  q.set_param("TAMANHO_CODBAR", number(tamanho_codbar));
+  q.set_param("ID_LAYOUT", frame::identifier_value(id_layout));
+  q.set_param("TAMANHO_CODBAR", frame::identifier_value(tamanho_codbar));
   return opened(q);
 }
 
 frame::ResultList TExpedicao::getDeParaMaterialFornecedor(double codigo_fornecedor,
                                                           const std::string& material_fornecedor) {
   frame::Query& q = query(tDeParaMaterialFornecedor);
-  q.set_param("CODIGO_FORNECEDOR", number(codigo_fornecedor));
+  q.set_param("CODIGO_FORNECEDOR", frame::identifier_value(codigo_fornecedor));
   q.set_param("CODIGO_MATERIAL_FORNECEDOR", Value(material_fornecedor));
   return opened(q);
 }
@@ -451,7 +452,7 @@ frame::ResultList TExpedicao::getDeParaMaterialFornecedor(double codigo_forneced
 frame::ResultList TExpedicao::getUsuarioPermissaoVidaProduto(double codigo_empresa,
                                                              const std::string& usuario) {
   frame::Query& q = query(expedicao::tUsuarioPermissaoVidaProduto);
-  q.set_param("CODIGO_EMPRESA", number(codigo_empresa));
+  q.set_param("CODIGO_EMPRESA", frame::identifier_value(codigo_empresa));
   q.set_param("USUARIO", Value(usuario));
   return opened(q);
 }

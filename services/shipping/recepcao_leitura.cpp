@@ -8,6 +8,7 @@
 #include "frame/change_applier.h"
 #include "frame/delta_application.h"
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
 #include "services/shipping/recepcao_leitura.h"
@@ -285,7 +286,7 @@ double ReceivingRead::number(const char* field) const {
 Value ReceivingRead::id(const char* field) const {
   const Value v = (*this)[field];
   if (v.is_null() || (v.is_text() && v.text().empty())) return Value();
-  return TExpedicao::number(number_of(v, field));
+  return frame::identifier_value(number_of(v, field));
 }
 
 Value ReceivingRead::date(const char* field) const {

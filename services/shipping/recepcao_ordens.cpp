@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "services/shipping/t_expedicao.h"
 #include "services/shipping/t_expedicao_queries.h"
 
@@ -450,7 +451,7 @@ frame::ResultList TExpedicao::getOrdensRecebimento(const std::string& codigo_emp
                    context().settings.regional);
   q.set_param("TIPO_RECEPCAO", Value(tipo_recepcao));
   q.set_param("SITUACAO", Value(situacao));
-  q.set_param("FILTRA_CAIXAS_INCOMPLETAS", number(filtra_incompletas));
+  q.set_param("FILTRA_CAIXAS_INCOMPLETAS", frame::identifier_value(filtra_incompletas));
   return opened(q);
 }
 
@@ -504,7 +505,7 @@ frame::ResultList TExpedicao::getEstornoRecepcao(double id_recepcao, const std::
   }
   frame::Query& q = query(tEstornoRecepcao);
   q.set_param("ID_CHAVE", Value(chave));
-  q.set_param("ID_RECEPCAO_PRODUTO", number(id_recepcao));
+  q.set_param("ID_RECEPCAO_PRODUTO", frame::identifier_value(id_recepcao));
   q.set_param("TIPO", Value(tipo));
   q.set_param("CODIGO_PRODUTO", codigo_produto.empty() ? Value() : Value(codigo_produto));
   return opened(q);
@@ -513,7 +514,7 @@ frame::ResultList TExpedicao::getEstornoRecepcao(double id_recepcao, const std::
 void TExpedicao::setEncerrarRecebimento(double id_recepcao, const std::string& tipo_documento,
                                         frame::CallContext& call) {
   db::Connection& c = connection(call);
-  const Value id = number(id_recepcao);
+  const Value id = frame::identifier_value(id_recepcao);
   if (tipo_documento == "R" || tipo_documento == "N") check_pending_labels(c, id);
   if (!c.query(qEtiquetaIncompleta.sql, {{"id_recepcao_produto", id}}).rows.empty())
     throw frame::Error(
@@ -530,7 +531,7 @@ void TExpedicao::setDesfazerEncerramentoRecebimento(double id_recepcao,
                                                     const std::string& tipo_documento,
                                                     frame::CallContext& call) {
   db::Connection& c = connection(call);
-  const Value id = number(id_recepcao);
+  const Value id = frame::identifier_value(id_recepcao);
   if (tipo_documento == "N") {
     const db::ResultSet nota = c.query(qNotaEntradaRecepcao.sql, {{"id_recepcao_produto", id}});
     if (!nota.rows.empty() && text_of(nota.rows[0][0]) == "F" && text_of(nota.rows[0][1]) == "O")
@@ -550,8 +551,8 @@ void TExpedicao::setDesfazerEncerramentoRecebimento(double id_recepcao,
 void TExpedicao::setEstornarRecebimento(const std::string& tipo_recepcao, double codigo_empresa,
                                         double id_item, frame::CallContext& call) {
   db::Connection& c = connection(call);
-  const Value item = number(id_item);
-  Value empresa = number(codigo_empresa);
+  const Value item = frame::identifier_value(id_item);
+  Value empresa = frame::identifier_value(codigo_empresa);
   const db::ResultSet estado =
       c.query(qEstadoItemRecepcao.sql, {{"TIPO", Value(tipo_recepcao)}, {"id_item", item}});
   if (!estado.rows.empty()) {

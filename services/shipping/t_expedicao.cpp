@@ -28,12 +28,6 @@ db::Connection& TExpedicao::connection(frame::CallContext& call) {
   }
 }
 
-db::Value TExpedicao::number(double value) {
-  if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15)
-    return db::Value(static_cast<std::int64_t>(value));
-  return db::Value(value);
-}
-
 db::DateTime TExpedicao::date_text(const std::string& text) const {
   if (auto d = frame::parse_datetime(text, context_.settings.regional)) return *d;
   return frame::date_argument(text, context_.settings.regional);  // raises the message

@@ -78,9 +78,6 @@ class TExpedicao : public frame::ServiceModule {
   frame::ResultList GetSequence(const std::string& sequence);
   frame::ResultList getParametrosTerminal(std::int64_t empresa_id, const std::string& terminal,
                                           std::int64_t item_balanca_id);
-
-  // Identifiers that arrive as Double; whole ones bind as integers.
-  static db::Value number(double value);
   // A date text as the terminals write it (regional short date, time optional).
   db::DateTime date_text(const std::string& text) const;
   const frame::ModuleContext& context() const { return context_; }

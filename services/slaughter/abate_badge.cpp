@@ -2,6 +2,7 @@
 // followed by the slaughter date (and, where halves are classified apart, one
 // more character); the company's parameters say which layout it uses.
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "services/slaughter/t_abate.h"
 #include "services/slaughter/t_abate_queries.h"
 
@@ -137,7 +138,7 @@ std::string trimmed(const std::string& s) {
 
 TAbate::Badge TAbate::decode_badge(double empresa_id, const std::string& cod_bar) {
   frame::Query& parametros = query(abate::qParamClassificacao);
-  parametros.set_param("codigo_empresa", number(empresa_id));
+  parametros.set_param("codigo_empresa", frame::identifier_value(empresa_id));
   parametros.open();
   const db::Value halves = parametros.value("UTILIZA_DESCLASSIFICACAO_BANDA");
   const db::Value method = parametros.value("METODO_IDENTIFICA_ANIMAL_ABATE");
@@ -168,7 +169,7 @@ frame::ResultList TAbate::GetCracha(double empresa_id, const std::string& data_a
   frame::Query& q = query(abate::qRegistroAbate);
   q.add_condition(abate::kCrachaCondition);
   if (badge.by_whole_badge) q.add_condition(abate::kCrachaInteiroCondition);
-  q.set_param("codigo_empresa", number(empresa_id));
+  q.set_param("codigo_empresa", frame::identifier_value(empresa_id));
   q.set_param("data_abate", db::Value(day));
   // An empty badge number is NULL to the database and finds nothing.
   q.set_param("cracha", badge.number.empty() ? db::Value() : db::Value(badge.number));
@@ -203,7 +204,7 @@ frame::ResultList TAbate::GetValidaBrincoLido(const std::string& brinco) {
 frame::ResultList TAbate::GetDIA(double id_lote_abate, const std::string& brinco) {
   frame::Query& q = query(abate::qVerificaDia);
   q.set_param("DIA", brinco.empty() ? db::Value() : db::Value(brinco));
-  q.set_param("LOTE", number(id_lote_abate));
+  q.set_param("LOTE", frame::identifier_value(id_lote_abate));
   frame::ResultList result;
   result.add(q);
   return result;
@@ -214,7 +215,7 @@ frame::ResultList TAbate::GetMovimentoAbate(double empresa_id, const std::string
   frame::ResultList result;
   for (const frame::QueryDef* def : {&abate::qRegistroAbate, &qRegistroAbateResumo}) {
     frame::Query& q = query(*def);
-    q.set_param("codigo_empresa", number(empresa_id));
+    q.set_param("codigo_empresa", frame::identifier_value(empresa_id));
     q.set_param("data_abate", db::Value(day));
   }
   result.add("tMovimentoAbate", query(abate::qRegistroAbate));

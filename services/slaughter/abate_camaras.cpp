@@ -4,6 +4,7 @@
 // back as change sets. The terminals run the workflow: the server lists and
 // stores without checks of its own.
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/sequence_name.h"
 #include "services/slaughter/abate_entries.h"
 #include "services/slaughter/t_abate.h"
@@ -245,7 +246,7 @@ const char* situation_condition(const std::string& situacao) {
 
 frame::ResultList TAbate::GetPlanoCamaras(double linha_producao_id, const std::string& situacao) {
   frame::Query& q = query(qPlanoCamara);
-  q.set_param("id_linha_producao", number(linha_producao_id));
+  q.set_param("id_linha_producao", frame::identifier_value(linha_producao_id));
   const char* condition = situation_condition(situacao);
   if (!condition)
     throw frame::Error("O parâmetro \"IDSituacao\" = \"" + situacao + "\" não foi implementado!",

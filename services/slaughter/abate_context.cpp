@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
 #include "services/slaughter/t_abate.h"
@@ -192,12 +193,6 @@ const frame::QueryDef& qMotivoDesclassificacao = abate::queries().add({
 
 }  // namespace
 
-db::Value TAbate::number(double value) {
-  if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15)
-    return db::Value(static_cast<std::int64_t>(value));
-  return db::Value(value);
-}
-
 db::DateTime TAbate::regional_date(const std::string& text) const {
   return frame::date_argument(text, context_.settings.regional);
 }
@@ -205,7 +200,7 @@ db::DateTime TAbate::regional_date(const std::string& text) const {
 frame::ResultList TAbate::GetParametros(double empresa_id) {
   frame::ResultList result;
   for (const frame::QueryDef* def : {&abate::qParamCalha, &abate::qParamClassificacao})
-    query(*def).set_param("codigo_empresa", number(empresa_id));
+    query(*def).set_param("codigo_empresa", frame::identifier_value(empresa_id));
   result.add("tParamCalha", query(abate::qParamCalha));
   result.add("tParamClassificacao", query(abate::qParamClassificacao));
   return result;
@@ -224,7 +219,7 @@ frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
 
 frame::ResultList TAbate::GetTabelas() {
   frame::ResultList result;
-  query(qLinhaProducao).set_param("id_linha_producao", number(linha_producao_id_));
+  query(qLinhaProducao).set_param("id_linha_producao", frame::identifier_value(linha_producao_id_));
   for (const frame::QueryDef* def :
        {&qLinhaProducao, &qGenero, &qDestino, &qTipificacao, &qQualidade, &qIdade, &qRaca, &qCamara,
         &qTrilho, &qProcedencia, &qBanda, &qOcorrenciaQualidade})
@@ -242,7 +237,7 @@ frame::ResultList TAbate::GetCamaras(const std::string& /*camara_id*/) {
 
 frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_abate) {
   frame::Query& escala = query(qEscala);
-  escala.set_param("codigo_empresa", number(empresa_id));
+  escala.set_param("codigo_empresa", frame::identifier_value(empresa_id));
   escala.set_param("data_abate", db::Value(regional_date(data_abate)));
   frame::ResultList result;
   result.add(escala);
@@ -257,7 +252,7 @@ frame::ResultList TAbate::GetSequence(const std::string& sequence) {
 
 frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& sexo) {
   frame::Query& q = query(qGeneroPorIdade);
-  q.set_param("id_idade", number(id_idade));
+  q.set_param("id_idade", frame::identifier_value(id_idade));
   q.set_param("sexo", db::Value(sexo));
   frame::ResultList result;
   result.add(q);
@@ -266,7 +261,7 @@ frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& 
 
 frame::ResultList TAbate::GetIdadePorGenero(double id_especie_gado) {
   frame::Query& q = query(qIdadePorGenero);
-  q.set_param("id_especie_gado", number(id_especie_gado));
+  q.set_param("id_especie_gado", frame::identifier_value(id_especie_gado));
   frame::ResultList result;
   result.add(q);
   return result;
@@ -290,7 +285,7 @@ frame::ResultList TAbate::GetMotivosDesclassificacao(const std::string& /*data_a
 
 void TAbate::SetLinhaProducao(double linha_producao_id) {
   frame::Query& linha = query(qLinhaProducao);
-  linha.set_param("id_linha_producao", number(linha_producao_id));
+  linha.set_param("id_linha_producao", frame::identifier_value(linha_producao_id));
   linha.open();
   if (linha.empty())
     throw frame::Error("Linha de Produção não encontrada", frame::ErrorKind::NotFound);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/labels.h"
 #include "frame/utf8.h"
 #include "services/slaughter/t_abate.h"
@@ -54,7 +55,7 @@ frame::ResultList TAbate::GetZPL_Cracha(const std::string& id_registro_abate,
 
 std::string TAbate::half_of_badge(double empresa_id, const std::string& cod_bar) {
   frame::Query& parametros = query(abate::qParamClassificacao);
-  parametros.set_param("codigo_empresa", number(empresa_id));
+  parametros.set_param("codigo_empresa", frame::identifier_value(empresa_id));
   parametros.open();
   // A company without a classification template has no row: its method
   // reads as empty, and the badge's length tells the half.
@@ -83,7 +84,7 @@ frame::ResultList TAbate::GetZPL_EtiquetaRastreabilidade(double empresa_id,
 
   frame::LabelQuery data(layout->sql);
   data.bind("cracha", text_value(cod_bar));
-  data.bind("empresa", number(empresa_id));
+  data.bind("empresa", frame::identifier_value(empresa_id));
   data.bind("data_abate", db::Value(regional_date(data_abate)));
   data.bind("banda", db::Value(banda));
   return label_result(frame::merge_template(db, *layout, data, frame::LabelRows::EachRow,

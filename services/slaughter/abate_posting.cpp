@@ -7,6 +7,7 @@
 
 #include "frame/delta_application.h"
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "services/slaughter/abate_entries.h"
 #include "services/slaughter/t_abate.h"
@@ -437,8 +438,8 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
 void TAbate::setHistoricoAnomalia(double id_registro_abate, const std::string& motivo,
                                   const std::string& banda, const std::string& ponto_controle) {
   auto text = [](const std::string& s) { return s.empty() ? db::Value() : db::Value(s); };
-  record_anomaly(connection_.get(), number(id_registro_abate), text(motivo), text(banda),
-                 text(ponto_controle));
+  record_anomaly(connection_.get(), frame::identifier_value(id_registro_abate), text(motivo),
+                 text(banda), text(ponto_controle));
 }
 
 }  // namespace services

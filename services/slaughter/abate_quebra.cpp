@@ -3,6 +3,7 @@
 // earlier re-weighings, stores the new ones, and reports a line's day of
 // re-weighings with the loss against the slaughter weight.
 #include "frame/error.h"
+#include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "services/slaughter/abate_entries.h"
 #include "services/slaughter/t_abate.h"
@@ -203,7 +204,7 @@ frame::ResultList TAbate::GetQuebraPesoEtiqueta(const std::string& etiqueta) {
 frame::ResultList TAbate::GetQuebraFrioPesagens(double linha_producao_id,
                                                 const std::string& data_abate) {
   frame::Query& q = query(qQuebraFrioPesagens);
-  q.set_param("ID_LINHA_PRODUCAO", number(linha_producao_id));
+  q.set_param("ID_LINHA_PRODUCAO", frame::identifier_value(linha_producao_id));
   q.set_param("DATA_ABATE", db::Value(regional_date(data_abate)));
   frame::ResultList result;
   result.add(q);

@@ -97,8 +97,6 @@ class TAbate : public frame::ServiceModule {
     std::int64_t code = 0;
   };
   void classify_automatically(const AutoClassification& classification);
-  // Identifiers arrive as Double; whole ones bind as integers.
-  static db::Value number(double value);
 
   frame::ModuleContext context_;
   frame::ModuleConnection connection_;
