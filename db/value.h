@@ -85,4 +85,12 @@ class Value {
   std::variant<std::monostate, std::int64_t, double, std::string, DateTime, Blob> v_;
 };
 
+// A column left empty read as zero or as the empty text.
+inline double number_or_zero(const Value& v) {
+  return v.is_null() ? 0.0 : v.as_double();
+}
+inline std::string text_or_empty(const Value& v) {
+  return v.is_null() ? std::string() : v.as_text();
+}
+
 }  // namespace db

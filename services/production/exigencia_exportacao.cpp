@@ -97,12 +97,6 @@ db::Value cell(const db::ResultSet& rs, std::size_t row, const char* column) {
   if (i < 0 || row >= rs.rows.size()) return db::Value();
   return rs.rows[row][static_cast<std::size_t>(i)];
 }
-std::string text(const db::Value& v) {
-  return v.is_null() ? std::string() : v.as_text();
-}
-double number(const db::Value& v) {
-  return v.is_null() ? 0.0 : v.as_double();
-}
 
 [[noreturn]] void fail(std::string message) {
   throw frame::Error(std::move(message), frame::ErrorKind::Conflict);
@@ -123,7 +117,7 @@ std::string desclassifica_destino_lote(db::Connection& connection, std::int64_t 
   const db::ResultSet rs =
       connection.query(kDesclassificaLote, {{"ID_LOTE_ABATE", db::Value(id_lote_abate)},
                                             {"ID_DESTINO_ABATE", db::Value(id_destino_abate)}});
-  return rs.rows.empty() ? std::string() : text(rs.rows[0][0]);
+  return rs.rows.empty() ? std::string() : db::text_or_empty(rs.rows[0][0]);
 }
 
 void validar(db::Connection& connection, const Destino& destino, bool planta_habilitada_ue,
@@ -131,7 +125,7 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
              const frame::RegionalSettings& regional) {
   const auto num = [&](double v) { return frame::format_number(v, regional); };
   const auto num_of = [&](const db::Value& v) {
-    return v.is_number() ? num(v.as_double()) : text(v);
+    return v.is_number() ? num(v.as_double()) : db::text_or_empty(v);
   };
 
   // The carcass.
@@ -146,7 +140,8 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
 
   // Slaughter lot disqualified for the destination.
   const std::string desclassificado = desclassifica_destino_lote(
-      connection, static_cast<std::int64_t>(number(c("ID_LOTE_ABATE"))), destino.id_destino_abate);
+      connection, static_cast<std::int64_t>(db::number_or_zero(c("ID_LOTE_ABATE"))),
+      destino.id_destino_abate);
   if (!desclassificado.empty())
     fail(
         "Operação não permitida!\rEsta carcaça pertence a um lote desclassificado para o Mercado "
@@ -162,13 +157,15 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
                      "deste Pedido.\rAcesse o cadastro de ") +
          kQ + "Destino Abate" + kQ + " e informe as procedências permitidas!!!");
   const auto o = [&](const char* column) { return cell(origem, 0, column); };
-  if (number(o("PERMITIR")) == 0)
+  if (db::number_or_zero(o("PERMITIR")) == 0)
     fail(std::string("O Mercado Destino ") + kQ + destino.sigla + kQ + " - " + destino.descricao +
-         " da O.V. não permite carcaça habilitada para " + kQ + text(o("SIGLA_PROCEDENCIA")) + kQ +
-         " - " + text(o("DESCRICAO_PROCEDENCIA")));
-  if (number(o("EXIGE_CLASSIFICACAO_CHILE")) == 1) {
+         " da O.V. não permite carcaça habilitada para " + kQ +
+         db::text_or_empty(o("SIGLA_PROCEDENCIA")) + kQ + " - " +
+         db::text_or_empty(o("DESCRICAO_PROCEDENCIA")));
+  if (db::number_or_zero(o("EXIGE_CLASSIFICACAO_CHILE")) == 1) {
     const std::string classificacao =
-        text(number(c("BANDA")) == 1 ? c("CLASSIFICACAO_CHILE_A") : c("CLASSIFICACAO_CHILE_B"));
+        db::text_or_empty(db::number_or_zero(c("BANDA")) == 1 ? c("CLASSIFICACAO_CHILE_A")
+                                                              : c("CLASSIFICACAO_CHILE_B"));
     const db::ResultSet permitida = connection.query(
         kClassificacaoChile, {{"ID_DESTINO_PROCEDENCIA", o("ID_DESTINO_PROCEDENCIA")},
                               {"ID_DESTINO_ABATE", db::Value(destino.id_destino_abate)},
@@ -187,18 +184,18 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
   if (destino.ph == 1) {
     const db::ResultSet leituras = connection.query(kVerificaPH, registro);
     if (planta_habilitada_ue) {
-      const bool maturada = number(cell(leituras, 0, "MATURACAO")) == 1;
+      const bool maturada = db::number_or_zero(cell(leituras, 0, "MATURACAO")) == 1;
       const double minimo = maturada ? destino.minimo_ph_maturado : destino.minimo_ph;
       const double maximo = maturada ? destino.maximo_ph_maturado : destino.maximo_ph;
       for (std::size_t r = 0; r < leituras.rows.size(); ++r) {
         const db::Value ph = cell(leituras, r, "VALOR_PH");
-        const double valor = number(ph);
+        const double valor = db::number_or_zero(ph);
         if (minimo <= valor && valor <= maximo) continue;
         fail("Esta carcaça não está classificada por PH!\rPH Carcaça = " + num_of(ph) + "\r" +
              "PH Mercado Destino = " + num(minimo) + " e " + num(maximo));
       }
     } else {
-      const std::string resultado = text(cell(leituras, 0, "RESULTADO_CLASSIFICACAO"));
+      const std::string resultado = db::text_or_empty(cell(leituras, 0, "RESULTADO_CLASSIFICACAO"));
       if (destino.modelo_rastreabilidade >= 2 && resultado != "EX")
         fail(std::string("Esta carcaça não está classificada como ") + kQ + "EX" + kQ +
              " - Exportável na Digitação de PH. \rE o destino informado no Item do Pedido exige "
@@ -214,22 +211,23 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
   // Maturation.
   if (destino.tempo_maturacao == 1) {
     const db::ResultSet leituras = connection.query(kVerificaPH, registro);
-    if (number(cell(leituras, 0, "MATURACAO")) == 0)
+    if (db::number_or_zero(cell(leituras, 0, "MATURACAO")) == 0)
       fail(
           "A Carcaça pertence a uma Câmara que NÃO está marcada como Maturada na Digitação de "
           "PH!!\rE o destino informado no Item do Pedido exige o tempo de maturação!");
     const db::Value horas = cell(leituras, 0, "HORAS");
-    if (number(horas) < destino.qtde_tempo_maturacao)
+    if (db::number_or_zero(horas) < destino.qtde_tempo_maturacao)
       fail("A quantidade de tempo de maturação - " + num(destino.qtde_tempo_maturacao) +
            " hora(s) -  é maior que o intervalo entre o fechamento e a abertura da câmara (" +
-           text(cell(leituras, 0, "CAMARA")) + ") - " + num_of(horas) + " hora(s) -. " + "\r" +
+           db::text_or_empty(cell(leituras, 0, "CAMARA")) + ") - " + num_of(horas) +
+           " hora(s) -. " + "\r" +
            "E o destino informado no Item do Pedido exige que seja maior ou igual.!!");
   }
 
   // Chronology.
   if (destino.exigencia_cronologia == 1) {
-    const double idade_minima = number(c("IDADE_MINIMA"));
-    const double idade_maxima = number(c("IDADE_MAXIMA"));
+    const double idade_minima = db::number_or_zero(c("IDADE_MINIMA"));
+    const double idade_maxima = db::number_or_zero(c("IDADE_MAXIMA"));
     if (!(destino.mes_minimo_cronologia <= idade_minima &&
           idade_maxima <= destino.mes_maximo_cronologia))
       fail("Esta carcaça possui uma cronologia(" + num(idade_minima) + " - " + num(idade_maxima) +
@@ -247,7 +245,7 @@ void validar(db::Connection& connection, const Destino& destino, bool planta_hab
     if (!motivos.rows.empty()) {
       std::string lista;
       for (std::size_t r = 0; r < motivos.rows.size(); ++r)
-        lista += (r ? ", " : "") + text(motivos.rows[r][0]);
+        lista += (r ? ", " : "") + db::text_or_empty(motivos.rows[r][0]);
       fail(std::string("Esta carcaça foi desclassificada para o Mercado Destino ") + kQ +
            destino.sigla + kQ + " !" + "\r" + "Motivos: " + lista);
     }

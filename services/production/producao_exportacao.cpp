@@ -46,13 +46,6 @@ const frame::QueryDef& tVerificaDestino = producao::queries().add({
         "   AND l.id_layout_exp(+) = d.layout_etiqueta",
 });
 
-double number_of(const db::Value& v) {
-  return v.is_null() ? 0.0 : v.as_double();
-}
-std::string text_of(const db::Value& v) {
-  return v.is_null() ? std::string() : v.as_text();
-}
-
 }  // namespace
 
 void TProducao::validarExigenciaExportacaoQuartos(const std::string& codigo_empresa,
@@ -67,24 +60,25 @@ void TProducao::validarExigenciaExportacaoQuartos(const std::string& codigo_empr
   q.set_param("id_ordem_producao", db::Value(id_ordem_producao));
   q.open();
   exportacao::Destino d;
-  d.id_destino_abate = static_cast<std::int64_t>(number_of(q.value("ID_DESTINO_ABATE")));
-  d.sigla = text_of(q.value("SIGLA"));
-  d.descricao = text_of(q.value("DESCRICAO"));
-  d.ph = static_cast<int>(number_of(q.value("PH")));
-  d.tempo_maturacao = static_cast<int>(number_of(q.value("TEMPO_MATURACAO")));
-  d.classificado_abate = static_cast<int>(number_of(q.value("CLASSIFICADO_ABATE")));
-  d.exigencia_cronologia = static_cast<int>(number_of(q.value("EXIGENCIA_CRONOLOGIA")));
-  d.qtde_tempo_maturacao = number_of(q.value("QTDE_TEMPO_MATURACAO"));
-  d.modelo_rastreabilidade = static_cast<int>(number_of(q.value("MODELO_RASTREABILIDADE")));
-  d.mes_minimo_cronologia = number_of(q.value("MES_MININO_CRONOLOGIA"));
-  d.mes_maximo_cronologia = number_of(q.value("MES_MAXIMO_CRONOLOGIA"));
-  d.minimo_ph_maturado = number_of(q.value("MINIMO_PH_MATURADO"));
-  d.maximo_ph_maturado = number_of(q.value("MAXIMO_PH_MATURADO"));
-  d.minimo_ph = number_of(q.value("MINIMO_PH"));
-  d.maximo_ph = number_of(q.value("MAXIMO_PH"));
+  d.id_destino_abate = static_cast<std::int64_t>(db::number_or_zero(q.value("ID_DESTINO_ABATE")));
+  d.sigla = db::text_or_empty(q.value("SIGLA"));
+  d.descricao = db::text_or_empty(q.value("DESCRICAO"));
+  d.ph = static_cast<int>(db::number_or_zero(q.value("PH")));
+  d.tempo_maturacao = static_cast<int>(db::number_or_zero(q.value("TEMPO_MATURACAO")));
+  d.classificado_abate = static_cast<int>(db::number_or_zero(q.value("CLASSIFICADO_ABATE")));
+  d.exigencia_cronologia = static_cast<int>(db::number_or_zero(q.value("EXIGENCIA_CRONOLOGIA")));
+  d.qtde_tempo_maturacao = db::number_or_zero(q.value("QTDE_TEMPO_MATURACAO"));
+  d.modelo_rastreabilidade =
+      static_cast<int>(db::number_or_zero(q.value("MODELO_RASTREABILIDADE")));
+  d.mes_minimo_cronologia = db::number_or_zero(q.value("MES_MININO_CRONOLOGIA"));
+  d.mes_maximo_cronologia = db::number_or_zero(q.value("MES_MAXIMO_CRONOLOGIA"));
+  d.minimo_ph_maturado = db::number_or_zero(q.value("MINIMO_PH_MATURADO"));
+  d.maximo_ph_maturado = db::number_or_zero(q.value("MAXIMO_PH_MATURADO"));
+  d.minimo_ph = db::number_or_zero(q.value("MINIMO_PH"));
+  d.maximo_ph = db::number_or_zero(q.value("MAXIMO_PH"));
 
   exportacao::Variante v;
-  v.destino_procedencia = text_of(q.value("ID_DESTINO_ABATE"));
+  v.destino_procedencia = db::text_or_empty(q.value("ID_DESTINO_ABATE"));
   exportacao::validar(db, d, planta_ue, id_lote_entrada, v, context_.settings.regional);
 }
 

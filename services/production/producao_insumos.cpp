@@ -256,10 +256,10 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
     const frame::Row& row = changes.rows.at(r);
     if (row.state != frame::RowState::Inserted) continue;
     const db::Value item = field(row, "ID_ITEM_TABELA_PCP_INSUMOS");
-    if (producao::valor_ou_zero(item) <= 0) continue;
+    if (db::number_or_zero(item) <= 0) continue;
     const db::Value recepcao = field(row, "ID_RECEPCAO_PRODUTO");
     const db::Value codigo = field(row, "CODIGO_PRODUTO_LOTE");
-    const double quantidade = producao::valor_ou_zero(field(row, "QUANTIDADE"));
+    const double quantidade = db::number_or_zero(field(row, "QUANTIDADE"));
 
     db.query(kTravaRecepcao, {{"ID_RECEPCAO_PRODUTO", recepcao}});
     frame::Query& livres = query(tEtiquetasLoteInsumoRastreado);
@@ -269,7 +269,7 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
                      codigo.is_null() ? db::Value() : db::Value(codigo.as_text()));
     livres.open();
     if (livres.empty()) throw frame::Error("Atenção. Lote não localizado ou já consumido!");
-    const double qtde_lote = producao::valor_ou_zero(livres.value("QTDE_LOTE"));
+    const double qtde_lote = db::number_or_zero(livres.value("QTDE_LOTE"));
     if (qtde_lote < quantidade)
       throw frame::Error(
           "Operação não permitida. A Quantidade (Un) não poderá ser maior que a Quantidade Un do "
@@ -282,7 +282,7 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
     for (const auto& etiqueta : t.rows) {
       if (restante <= 0) break;
       const double da_etiqueta =
-          producao::valor_ou_zero(etiqueta.current[static_cast<std::size_t>(i_qtde)]);
+          db::number_or_zero(etiqueta.current[static_cast<std::size_t>(i_qtde)]);
       const double usada = da_etiqueta > restante ? restante : da_etiqueta;
       db.execute(
           "INSERT INTO zenda_pcp.entrada_insumos_rastreados (ID_ENTRADA_INSUMOS_RASTREADOS,\n"

@@ -292,7 +292,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
     valida.open();
     if (valida.value("SITUACAO").is_null() || valida.value("SITUACAO").as_text() != "A")
       throw frame::Error("Ordem de Produção não está ativa!");
-    if (producao::valor_ou_zero(valida.value("INICIADA")) != 1)
+    if (db::number_or_zero(valida.value("INICIADA")) != 1)
       throw frame::Error("Ordem de Produção não foi iniciada no controle de produção!");
 
     frame::Query& destino = query(tDestinoOP);
@@ -303,13 +303,13 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
       throw frame::Error("Destino da Produção da OP ( " +
                          frame::format_number(id_tabela_pcp, regional) + " ), não localizado!");
     const auto d = [&](const char* column) { return destino.value(column); };
-    if (producao::valor_ou_zero(d("UTILIZA_SEPARACAO_LOTE")) == 0)
+    if (db::number_or_zero(d("UTILIZA_SEPARACAO_LOTE")) == 0)
       throw frame::Error("Destino ( " + d("SIGLA").as_text() +
                          " ), não esta marcado que Utiliza Separação por Lote!");
-    const double quantidade_produzir = producao::valor_ou_zero(d("QUANTIDADE_PRODUZIR"));
-    const double primeira = producao::valor_ou_zero(d("COLETA_PRIMEIRA_CAIXA_LOTE"));
-    const double ultima = producao::valor_ou_zero(d("COLETA_ULTIMA_CAIXA_LOTE"));
-    const double espalhadas = producao::valor_ou_zero(d("QTDE_CAIXA_COLETA_LOTE"));
+    const double quantidade_produzir = db::number_or_zero(d("QUANTIDADE_PRODUZIR"));
+    const double primeira = db::number_or_zero(d("COLETA_PRIMEIRA_CAIXA_LOTE"));
+    const double ultima = db::number_or_zero(d("COLETA_ULTIMA_CAIXA_LOTE"));
+    const double espalhadas = db::number_or_zero(d("QTDE_CAIXA_COLETA_LOTE"));
 
     // The current lot and its samples.
     frame::Query& lote = query(tLoteSeparacao);
@@ -323,19 +323,19 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
       frame::Query& qa = query(tPreEtiquetaQtdAmostra);
       qa.set_param("ID_LOTE_SEPARACAO", lote.value("ID_LOTE_SEPARACAO"));
       qa.open();
-      amostras_lote = producao::valor_ou_zero(qa.value("QTDE_AMOSTRA"));
+      amostras_lote = db::number_or_zero(qa.value("QTDE_AMOSTRA"));
     }
 
     // The order's latest pre-labels of today.
     frame::Query& ultimas =
         producao::abre_ultima_pre_etiqueta(*this, produto, ordem, db::DateTime::now());
     const bool tem_ultima = !ultimas.empty();
-    const double total = producao::valor_ou_zero(ultimas.value("TOTAL_PESO_LIQUIDO"));
-    const double media = producao::valor_ou_zero(ultimas.value("MEDIA_PESO_LIQUIDO"));
+    const double total = db::number_or_zero(ultimas.value("TOTAL_PESO_LIQUIDO"));
+    const double media = db::number_or_zero(ultimas.value("MEDIA_PESO_LIQUIDO"));
 
     const std::string excedeu =
         "Atenção! Esta O.P já atingiu a quantidade de peso programada para este produto!";
-    if (producao::valor_ou_zero(d("CONTROLE_LOTE_POR_OP")) == 1) {
+    if (db::number_or_zero(d("CONTROLE_LOTE_POR_OP")) == 1) {
       if (tem_lote && quantidade_produzir < total + peso) throw frame::Error(excedeu);
       frame::Query& ativas = query(tBuscaOPAtiva);
       ativas.set_param("SEQUENCIAL_PRODUTO", produto);
@@ -351,16 +351,16 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
         return r.current[static_cast<std::size_t>(i)];
       };
       for (const auto& r : t.rows)
-        if (producao::valor_ou_zero(cell(r, i_op)) == id_tabela_pcp &&
-            producao::valor_ou_zero(cell(r, i_restante)) - peso < 0)
+        if (db::number_or_zero(cell(r, i_op)) == id_tabela_pcp &&
+            db::number_or_zero(cell(r, i_restante)) - peso < 0)
           throw frame::Error(excedeu);
       for (const auto& r : t.rows) {
-        if (producao::valor_ou_zero(cell(r, i_op)) == id_tabela_pcp) continue;
-        if (producao::valor_ou_zero(cell(r, i_restante)) - media > 0 &&
-            producao::valor_ou_zero(cell(r, i_peso)) > 0)
+        if (db::number_or_zero(cell(r, i_op)) == id_tabela_pcp) continue;
+        if (db::number_or_zero(cell(r, i_restante)) - media > 0 &&
+            db::number_or_zero(cell(r, i_peso)) > 0)
           throw frame::Error("Operação não permitida! A O.P ( " + cell(r, i_op).as_text() +
                              " ), falta pesar " +
-                             formata_kg(producao::valor_ou_zero(cell(r, i_restante)), regional) +
+                             formata_kg(db::number_or_zero(cell(r, i_restante)), regional) +
                              " Kg, é necessário concluir a mesma!");
       }
     }
@@ -382,11 +382,11 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
     bool fecha = false;
     if (continua) {
       id_lote = lote.value("ID_LOTE_SEPARACAO");
-      sequencia_etiqueta = producao::valor_ou_zero(ultimas.value("ULTIMA_SEQUENCIA")) + 1;
-      amostras_automaticas = producao::valor_ou_zero(ultimas.value("TOTAL_AMOSTRA_AUTOMATICA"));
+      sequencia_etiqueta = db::number_or_zero(ultimas.value("ULTIMA_SEQUENCIA")) + 1;
+      amostras_automaticas = db::number_or_zero(ultimas.value("TOTAL_AMOSTRA_AUTOMATICA"));
       peso_limite = limite.as_double();
-      peso_produzido = producao::valor_ou_zero(lote.value("PESO_PRODUZIDO")) + peso;
-      total_amostras = producao::valor_ou_zero(lote.value("TOTAL_AMOSTRAS"));
+      peso_produzido = db::number_or_zero(lote.value("PESO_PRODUZIDO")) + peso;
+      total_amostras = db::number_or_zero(lote.value("TOTAL_AMOSTRAS"));
       fecha = total + peso + media > peso_limite;
       db.execute(
           "UPDATE zenda_pcp.lote_separacao SET PESO_PRODUZIDO = :PESO, SITUACAO = :SITUACAO\n"
@@ -409,9 +409,9 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
       frame::Query& seq = query(tBuscaProximoSeqLote);
       seq.set_param("DATA_PRODUCAO", db::Value(dia));
       seq.open();
-      peso_limite = producao::valor_ou_zero(d("CONTROLE_LOTE_POR_OP")) == 1
+      peso_limite = db::number_or_zero(d("CONTROLE_LOTE_POR_OP")) == 1
                         ? quantidade_produzir
-                        : producao::valor_ou_zero(d("QTDE_MAXIMA_KG_LOTE"));
+                        : db::number_or_zero(d("QTDE_MAXIMA_KG_LOTE"));
       total_amostras = primeira + ultima + espalhadas;
       db.execute(
           "INSERT INTO zenda_pcp.lote_separacao (ID_LOTE_SEPARACAO, CODIGO_EMPRESA, DATA_LOTE,\n"
@@ -431,11 +431,11 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
 
     // Samples.
     bool amostra = false;
-    if (producao::valor_ou_zero(d("UTILIZA_COLETA_LOTE")) == 1) {
+    if (db::number_or_zero(d("UTILIZA_COLETA_LOTE")) == 1) {
       if (primeira == 1 && sequencia_etiqueta == 1) amostra = true;
       if (!amostra && ultima == 1 && fecha) amostra = true;
       if (!amostra && peso_produzido + media >= quantidade_produzir) amostra = true;
-      if (!amostra && producao::valor_ou_zero(d("COLETA_ALEATORIA_CAIXA_LOTE")) == 1) {
+      if (!amostra && db::number_or_zero(d("COLETA_ALEATORIA_CAIXA_LOTE")) == 1) {
         // Spread samples split the lot limit into n steps; without a step
         // (no spread samples asked for) no box is a spread sample.
         const double n = primeira + ultima + espalhadas - 1;

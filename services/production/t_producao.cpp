@@ -15,10 +15,6 @@ frame::QueryCatalogue& producao::queries() {
   return catalogue;
 }
 
-double producao::valor_ou_zero(const db::Value& value) {
-  return value.is_null() ? 0.0 : value.as_double();
-}
-
 std::int64_t producao::inteiro(const std::string& text) {
   std::string_view digits = text;
   while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);

@@ -112,8 +112,6 @@ frame::Query& abre_ultima_pre_etiqueta(frame::ServiceModule& module, db::Value p
 // A whole number a terminal sent as text; "'x' is not a valid integer value"
 // otherwise.
 std::int64_t inteiro(const std::string& text);
-// A value read from the database as a number; null counts as zero.
-double valor_ou_zero(const db::Value& value);
 }  // namespace producao
 
 }  // namespace services

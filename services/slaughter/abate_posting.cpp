@@ -175,12 +175,6 @@ class FirstRow {
   const frame::Row* row_ = nullptr;
 };
 
-std::string text_of(const db::Value& v) {
-  return v.is_null() ? std::string() : v.as_text();
-}
-double number_of(const db::Value& v) {
-  return v.is_null() ? 0.0 : v.as_double();
-}
 // Ids compare as numbers whatever type the terminal or the driver gave them.
 bool same_number(const db::Value& a, const db::Value& b) {
   if (a.is_null() || b.is_null()) return a.is_null() && b.is_null();
@@ -231,8 +225,9 @@ class CarcassChecks {
     genero_.set_param("ID_IDADE", row["ID_IDADE"]);
     genero_.open();
     if (genero_.empty())
-      throw frame::Error("Gênero ( " + text_of(row["ID_ESPECIE"]) + ") não permitido para idade (" +
-                         text_of(row["ID_IDADE"]) + "), verifique o cadastro de Gênero!");
+      throw frame::Error("Gênero ( " + db::text_or_empty(row["ID_ESPECIE"]) +
+                         ") não permitido para idade (" + db::text_or_empty(row["ID_IDADE"]) +
+                         "), verifique o cadastro de Gênero!");
   }
 
   void open_snapshot(const db::Value& id) {
@@ -245,15 +240,15 @@ class CarcassChecks {
     const db::Value id = snap("ID_REGISTRO_ABATE");
     open_parameters();
     std::string motive;
-    const std::string rebaixado = text_of(snap("MOTIVO_CRONOLOGIA_REBAIXADO"));
-    if (text_of(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CRO" &&
-        number_of(snap("EXIGENCIA_CRONOLOGIA_REBAIX")) == 1 && !rebaixado.empty()) {
-      const double months = number_of(snap("MESES_FIM"));
-      if (months < number_of(snap("MES_MININO_CRONOLOGIA_REBAIX")) ||
-          months > number_of(snap("MES_MAXIMO_CRONOLOGIA_REBAIX")))
+    const std::string rebaixado = db::text_or_empty(snap("MOTIVO_CRONOLOGIA_REBAIXADO"));
+    if (db::text_or_empty(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CRO" &&
+        db::number_or_zero(snap("EXIGENCIA_CRONOLOGIA_REBAIX")) == 1 && !rebaixado.empty()) {
+      const double months = db::number_or_zero(snap("MESES_FIM"));
+      if (months < db::number_or_zero(snap("MES_MININO_CRONOLOGIA_REBAIX")) ||
+          months > db::number_or_zero(snap("MES_MAXIMO_CRONOLOGIA_REBAIX")))
         motive = rebaixado;
     }
-    if (number_of(snap("ID_DIA")) != 0) {
+    if (db::number_or_zero(snap("ID_DIA")) != 0) {
       delete_motive(id, "I#D.I.A.");
       if (disqualifies("I#D.I.A.")) {
         open_dia();
@@ -276,21 +271,21 @@ class CarcassChecks {
   }
 
   void rail_point() {
-    const std::string tag = text_of(snap("NUMERO_BRINCO"));
+    const std::string tag = db::text_or_empty(snap("NUMERO_BRINCO"));
     const db::Value lot = snap("ID_LOTE_ABATE");
     if (tag == "SB" || tag == "SB-EX") return;
     if (tag == "NR") {
       if (disqualifies("SB")) {
         gta_.set_param("ID_LOTE_ABATE", lot);
         gta_.open();
-        if (number_of(gta_.value("QUANTIDADE_DIA")) > 0) record("SB", "CAL");
+        if (db::number_or_zero(gta_.value("QUANTIDADE_DIA")) > 0) record("SB", "CAL");
       }
       return;
     }
-    if (number_of(snap("ID_DESTINO_REBAIXADO")) != 0) {
+    if (db::number_or_zero(snap("ID_DESTINO_REBAIXADO")) != 0) {
       open_dia();
       if (!verifica_dia_.empty()) {
-        if (text_of(snap("SEXO")) != text_of(verifica_dia_.value("SEXO")))
+        if (db::text_or_empty(snap("SEXO")) != db::text_or_empty(verifica_dia_.value("SEXO")))
           record("S#D.I.A.", "CAL");
         if (disqualifies("I#D.I.A.")) {
           open_parameters();
@@ -300,21 +295,22 @@ class CarcassChecks {
           record("R#D.I.A.", "CAL");
         open_parameters();
         open_age();
-        const std::string chrono = text_of(snap("MOTIVO_DESCLASS_CRONOLOGIA"));
-        if (text_of(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CAL" &&
-            number_of(snap("EXIGENCIA_CRONOLOGIA")) == 1 && !chrono.empty() &&
-            number_of(snap("MES_MAXIMO_CRONOLOGIA")) <= number_of(idade_.value("MESES_INICIO")))
+        const std::string chrono = db::text_or_empty(snap("MOTIVO_DESCLASS_CRONOLOGIA"));
+        if (db::text_or_empty(param_calha_.value("PONTO_DESCLASS_CRONOLOGIA")) == "CAL" &&
+            db::number_or_zero(snap("EXIGENCIA_CRONOLOGIA")) == 1 && !chrono.empty() &&
+            db::number_or_zero(snap("MES_MAXIMO_CRONOLOGIA")) <=
+                db::number_or_zero(idade_.value("MESES_INICIO")))
           record(chrono, "CAL");
       } else {
         record("B#D.I.A.", "CAL");
         if (disqualifies("S#RECEB")) {
           faixa_.set_param("ID_LOTE_ABATE", lot);
           faixa_.open();
-          const std::string sex = text_of(snap("SEXO"));
-          if ((sex == "M" && number_of(faixa_.value("QTDE_MACHO_RECEBIMENTO")) <
-                                 number_of(faixa_.value("QTD_MACHO")) + 1) ||
-              (sex == "F" && number_of(faixa_.value("QTDE_FEMEA_RECEBIMENTO")) <
-                                 number_of(faixa_.value("QTD_FEMEA")) + 1))
+          const std::string sex = db::text_or_empty(snap("SEXO"));
+          if ((sex == "M" && db::number_or_zero(faixa_.value("QTDE_MACHO_RECEBIMENTO")) <
+                                 db::number_or_zero(faixa_.value("QTD_MACHO")) + 1) ||
+              (sex == "F" && db::number_or_zero(faixa_.value("QTDE_FEMEA_RECEBIMENTO")) <
+                                 db::number_or_zero(faixa_.value("QTD_FEMEA")) + 1))
             record("S#RECEB", "CAL");
         }
       }
@@ -324,7 +320,7 @@ class CarcassChecks {
     desclassificacao_.set_param("ID_LOTE_ABATE", lot);
     desclassificacao_.open();
     const frame::Table motives = desclassificacao_.table();
-    for (const auto& row : motives.rows) record(text_of(row.current.at(0)), "CAL");
+    for (const auto& row : motives.rows) record(db::text_or_empty(row.current.at(0)), "CAL");
   }
 
   // Records (motive, "AB", point) when the motive disqualifies for the
@@ -342,7 +338,7 @@ class CarcassChecks {
     motivo_.set_param("sigla_motivo", db::Value(motive));
     motivo_.set_param("id_procedencia", snap("ID_DESTINO_REBAIXADO"));
     motivo_.open();
-    return number_of(motivo_.value("DESCLASSIFICA")) == 1;
+    return db::number_or_zero(motivo_.value("DESCLASSIFICA")) == 1;
   }
   void delete_motive(const db::Value& id, const std::string& motive) {
     db().execute(
@@ -355,14 +351,14 @@ class CarcassChecks {
     param_calha_.open();
   }
   void open_dia() {
-    const std::string tag = text_of(snap("NUMERO_BRINCO"));
+    const std::string tag = db::text_or_empty(snap("NUMERO_BRINCO"));
     verifica_dia_.set_param("DIA", tag.empty() ? db::Value() : db::Value(tag));
     verifica_dia_.set_param("LOTE", snap("ID_LOTE_ABATE"));
     verifica_dia_.open();
   }
   void open_age() {
     idade_.set_param("MES", db::Value(0));
-    const std::string code = text_of(snap("CODIGO_IDADE"));
+    const std::string code = db::text_or_empty(snap("CODIGO_IDADE"));
     idade_.set_param("CODIGO_IDADE", code.empty() ? db::Value() : db::Value(code));
     idade_.open();
   }
@@ -371,11 +367,11 @@ class CarcassChecks {
   // is used. Needs the parameters and the DIA open.
   bool age_passes() {
     open_age();
-    if (number_of(param_calha_.value("UTILIZA_TOLERANCIA_DESCL_IDADE")) != 0) {
-      const double months = number_of(verifica_dia_.value("IDADE_MESES"));
-      const double tolerance = number_of(param_calha_.value("TOLERANCIA_MES"));
-      return !(months < number_of(idade_.value("MESES_INICIO")) - tolerance ||
-               months > number_of(idade_.value("MESES_FIM")) + tolerance);
+    if (db::number_or_zero(param_calha_.value("UTILIZA_TOLERANCIA_DESCL_IDADE")) != 0) {
+      const double months = db::number_or_zero(verifica_dia_.value("IDADE_MESES"));
+      const double tolerance = db::number_or_zero(param_calha_.value("TOLERANCIA_MES"));
+      return !(months < db::number_or_zero(idade_.value("MESES_INICIO")) - tolerance ||
+               months > db::number_or_zero(idade_.value("MESES_FIM")) + tolerance);
     }
     return same_number(snap("ID_IDADE"), idade_.value("ID_IDADE"));
   }
@@ -404,7 +400,7 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
             const FirstRow row(t);
             checks.check_gender(row);
             previous_age.reset();
-            if (text_of(row["ULTIMO_PONTO_ATUALIZADO"]) == "CRO") {
+            if (db::text_or_empty(row["ULTIMO_PONTO_ATUALIZADO"]) == "CRO") {
               checks.open_snapshot(row["ID_REGISTRO_ABATE"]);
               previous_age = checks.snap("ID_IDADE");
             }
@@ -412,7 +408,7 @@ void TAbate::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext
       .after =
           [&](db::Connection&, const frame::Table& t, frame::CallContext&) {
             const FirstRow row(t);
-            const std::string point = text_of(row["ULTIMO_PONTO_ATUALIZADO"]);
+            const std::string point = db::text_or_empty(row["ULTIMO_PONTO_ATUALIZADO"]);
             if (point == "CRO") {
               // The checks judge the carcass as it was before this posting.
               checks.chronology_point(previous_age.value_or(db::Value()), row["ID_IDADE"]);

@@ -113,7 +113,7 @@ void set_empresa_do_lote(db::Connection& db, const db::Value& empresa) {
 
 // The live lot already on the target pallet, 0 when none.
 std::int64_t lote_no_pallet(db::Connection& db, std::int64_t id_pallet) {
-  return static_cast<std::int64_t>(estoque::number_of(
+  return static_cast<std::int64_t>(db::number_or_zero(
       first_value_of(db,
                      "SELECT MAX(l.id_lote_entrada) FROM zenda_pcp.lote_entrada l\n"
                      " WHERE l.id_pallet = :ID_PALLET_NOVO\n"
@@ -124,7 +124,7 @@ std::int64_t lote_no_pallet(db::Connection& db, std::int64_t id_pallet) {
 // The latest ledger entry of a lot; 0 when it has none.
 std::int64_t ledger_entry(db::Connection& db, const db::Value& id_lote) {
   return static_cast<std::int64_t>(
-      estoque::number_of(first_value_of(db,
+      db::number_or_zero(first_value_of(db,
                                         "SELECT MAX(c.sequencial_conta_corrente)\n"
                                         "  FROM zenda_ven.conta_corrente_produto c\n"
                                         " WHERE c.id_lote_entrada = :ID_LOTE_ENTRADA",
@@ -193,7 +193,7 @@ void group_produced(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
   set_empresa_do_lote(db, n.rows[0][2]);
   db::Value ultimo = g.lotes.front();
   for (const auto& v : g.lotes)
-    if (estoque::number_of(v) > estoque::number_of(ultimo)) ultimo = v;
+    if (db::number_or_zero(v) > db::number_or_zero(ultimo)) ultimo = v;
   const std::int64_t entry = ledger_entry(db, ultimo);
   const std::int64_t lote_alvo = lote_no_pallet(db, id_pallet);
 
@@ -237,7 +237,7 @@ void group_received(db::Connection& db, const Grupo& g, std::int64_t id_pallet) 
   if (rows.rows.empty()) return;
   db::Value ultimo = g.lotes.front();
   for (const auto& v : g.lotes)
-    if (estoque::number_of(v) > estoque::number_of(ultimo)) ultimo = v;
+    if (db::number_or_zero(v) > db::number_or_zero(ultimo)) ultimo = v;
   const std::int64_t lote_alvo = lote_no_pallet(db, id_pallet);
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {
     const db::Value item = rows.rows[i][0];
@@ -317,11 +317,11 @@ frame::ResultList TEstoque::setPalletAgrupado(const std::string& etiqueta, doubl
       return estoque::field_value(t, row, name);
     };
     const frame::Row& first = t.rows.front();
-    if (estoque::text_of(col(first, "FORMA_MOVIMENTACAO")) != "L")
-      throw frame::Error("Atenção! Produto ( " + estoque::text_of(col(first, "CODIGO_PRODUTO")) +
+    if (db::text_or_empty(col(first, "FORMA_MOVIMENTACAO")) != "L")
+      throw frame::Error("Atenção! Produto ( " + db::text_or_empty(col(first, "CODIGO_PRODUTO")) +
                          " ), não esta marcado que utiliza agrupamento por lote");
-    const double recepcao_alvo = estoque::number_of(alvo.value("ID_RECEPCAO_PALLET"));
-    const double recepcao_caixa = estoque::number_of(col(first, "ID_RECEPCAO_PRODUTO"));
+    const double recepcao_alvo = db::number_or_zero(alvo.value("ID_RECEPCAO_PALLET"));
+    const double recepcao_caixa = db::number_or_zero(col(first, "ID_RECEPCAO_PRODUTO"));
     if (recepcao_alvo != 0 && recepcao_alvo != recepcao_caixa) {
       const std::string head =
           "Operação não permitida! O Pallet que esta sendo montando pertence a recepção( " +
@@ -331,19 +331,19 @@ frame::ResultList TEstoque::setPalletAgrupado(const std::string& etiqueta, doubl
                            estoque::id_text(col(first, "ID_RECEPCAO_PRODUTO")) + " )! ");
       throw frame::Error(head + " e a etiqueta lida não foi gerada por uma recepção!");
     }
-    if (estoque::number_of(col(first, "ID_PALLET")) == estoque::number_of(alvo.value("ID_PALLET")))
+    if (db::number_or_zero(col(first, "ID_PALLET")) == db::number_or_zero(alvo.value("ID_PALLET")))
       throw frame::Error("Operação não permitida! A etiqueta lida já pertence ao pallet atual! ");
     set_empresa_do_lote(db, col(first, "CODIGO_EMPRESA"));
 
-    const double produto_alvo = estoque::number_of(alvo.value("SEQUENCIAL_PRODUTO"));
+    const double produto_alvo = db::number_or_zero(alvo.value("SEQUENCIAL_PRODUTO"));
     Grupo produzidas, recebidas;
     for (const frame::Row& row : t.rows) {
-      if (produto_alvo != 0 && produto_alvo != estoque::number_of(col(row, "SEQUENCIAL_PRODUTO")))
+      if (produto_alvo != 0 && produto_alvo != db::number_or_zero(col(row, "SEQUENCIAL_PRODUTO")))
         throw frame::Error("Produto do Pallet lido, diferente do pallet informado para Paletizar!");
-      Grupo& g = estoque::number_of(col(row, "ID_RECEPCAO_PRODUTO")) == 0 ? produzidas : recebidas;
+      Grupo& g = db::number_or_zero(col(row, "ID_RECEPCAO_PRODUTO")) == 0 ? produzidas : recebidas;
       g.lotes.push_back(col(row, "ID_LOTE_ENTRADA"));
-      g.peso += estoque::number_of(col(row, "PESO"));
-      g.quantidade += estoque::number_of(col(row, "QUANTIDADE"));
+      g.peso += db::number_or_zero(col(row, "PESO"));
+      g.quantidade += db::number_or_zero(col(row, "QUANTIDADE"));
     }
     // Weights and quantities are stored with three decimals: the sums too.
     for (Grupo* g : {&produzidas, &recebidas}) {

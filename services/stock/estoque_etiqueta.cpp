@@ -33,8 +33,8 @@ std::string TEstoque::numero_caixa_do_codigo(const std::string& codbar) {
   layout.set_param("COLUNA_RELACIONADA", db::Value("NUMERO_CAIXA"));
   layout.open();
   if (layout.empty()) return {};
-  const auto position = static_cast<std::int64_t>(estoque::number_of(layout.value("POSICAO")));
-  const auto digits = static_cast<std::int64_t>(estoque::number_of(layout.value("QTD_DIGITOS")));
+  const auto position = static_cast<std::int64_t>(db::number_or_zero(layout.value("POSICAO")));
+  const auto digits = static_cast<std::int64_t>(db::number_or_zero(layout.value("QTD_DIGITOS")));
   const std::size_t start = position < 1 ? 0 : static_cast<std::size_t>(position - 1);
   if (start >= codbar.size() || digits <= 0) return {};
   return codbar.substr(start, static_cast<std::size_t>(digits));
@@ -53,10 +53,10 @@ frame::ResultList TEstoque::GetEtiquetaProduto(const std::string& codbar,
   q.add_condition(" ORDER BY NVL(l.expedido, 0), NVL(l.cancelado, 0), l.id_lote_entrada DESC");
   q.open();
   if (q.empty()) throw frame::Error("Etiqueta não localizada");
-  const bool expedido = estoque::number_of(q.value("EXPEDIDO")) == 1;
+  const bool expedido = db::number_or_zero(q.value("EXPEDIDO")) == 1;
   if (expedido && !q.value("ID_ITEM_PEDIDO_LOTE").is_null())
     throw frame::Error("Etiqueta já foi expedida");
-  if (expedido || estoque::number_of(q.value("CANCELADO")) == 1)
+  if (expedido || db::number_or_zero(q.value("CANCELADO")) == 1)
     throw frame::Error("Etiqueta já foi baixada do estoque");
   frame::ResultList result;
   result.add(q);

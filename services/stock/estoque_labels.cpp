@@ -110,7 +110,7 @@ nlohmann::ordered_json TEstoque::GetPalletEtiquetaZPL(const std::string& id_pall
     param.set_param("codigo_empresa", db::Value(empresa));
     param.open();
     const auto homogeneo =
-        static_cast<std::int64_t>(estoque::number_of(param.value("LAYOUT_PALLET_HOMOGENEO")));
+        static_cast<std::int64_t>(db::number_or_zero(param.value("LAYOUT_PALLET_HOMOGENEO")));
     if (homogeneo > 0) labels.push_back(pallet_label(homogeneo, id_pallet));
   }
   return frame::result_list_to_json(

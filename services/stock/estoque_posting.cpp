@@ -48,7 +48,7 @@ const char* const kEncerrarPallet =
 void pallet_commands(db::Connection& db, const frame::Table& t) {
   each_written_row(t, [&](const frame::Row& row) {
     const db::Value id = estoque::field_value(t, row, "ID_PALLET");
-    if (estoque::number_of(estoque::field_value(t, row, "ENCERRAR_PALLET")) == 1) {
+    if (db::number_or_zero(estoque::field_value(t, row, "ENCERRAR_PALLET")) == 1) {
       db.start_transaction();
       try {
         db.execute(kDesmontarPallet, {{"ID_PALLET", id}});
@@ -59,7 +59,7 @@ void pallet_commands(db::Connection& db, const frame::Table& t) {
         throw;
       }
     }
-    if (estoque::number_of(estoque::field_value(t, row, "DESMONTAR")) == 1)
+    if (db::number_or_zero(estoque::field_value(t, row, "DESMONTAR")) == 1)
       run_pallet_procedure(db, kDesmontarPallet, id);
   });
 }
@@ -70,7 +70,7 @@ void pallet_commands(db::Connection& db, const frame::Table& t) {
 // without committing anything (the company is session state). A company
 // other than 0 must be one the connected user may work for.
 void TEstoque::set_company_context(db::Connection& db, const db::Value& company) {
-  const std::string text = estoque::text_of(company);
+  const std::string text = db::text_or_empty(company);
   const std::int64_t codigo = estoque::integer_of(text);
   if (codigo != 0) {
     const db::ResultSet allowed = db.query(

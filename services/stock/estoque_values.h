@@ -45,12 +45,6 @@ inline std::int64_t integer_or_zero(std::string_view text) {
   return parse_integer(text, value) ? value : 0;
 }
 
-inline std::string text_of(const db::Value& v) {
-  return v.is_null() ? std::string() : v.as_text();
-}
-inline double number_of(const db::Value& v) {
-  return v.is_null() ? 0.0 : v.as_double();
-}
 // Identifiers shown in messages: whole numbers without decimals.
 inline std::string id_text(const db::Value& v) {
   if (v.is_null()) return "0";
