@@ -27,8 +27,11 @@ namespace {
 // takes a third of zlib's time at level 1 for a smaller output than zlib's
 // default level; on a 6 MB table level 6 runs 1.8x zlib's speed for a smaller
 // output, where level 1 would send a quarter more bytes over the plant's
-// wireless network. So: level 1 below kSmallTable, level 6 above.
-constexpr std::size_t kSmallTable = 64 * 1024;
+// wireless network. In between, a weighing station's answer of the day's 300
+// pre-labels (200 KB of document) takes 190 us at level 1 for 8.6 KB, against
+// 460 us at level 6 for 6.7 KB: the station waits on the server, not on the
+// network. So: level 1 below kSmallTable, level 6 above.
+constexpr std::size_t kSmallTable = 1024 * 1024;
 constexpr int kSmallTableLevel = 1;
 constexpr int kLargeTableLevel = 6;
 

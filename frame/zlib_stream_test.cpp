@@ -37,7 +37,7 @@ TEST(ZlibStream, RoundTripIsAnRfc1950Stream) {
 // each table starts from a clean state although the compressors are reused.
 TEST(ZlibStream, ZlibInflatesEveryTableAndEachIsAFreshStream) {
   std::string varied;
-  for (int i = 0; i < 20000; ++i) varied += "{\"ID\":" + std::to_string(i * 7919 % 100003) + "},";
+  for (int i = 0; i < 100000; ++i) varied += "{\"ID\":" + std::to_string(i * 7919 % 100003) + "},";
   const std::string texts[] = {std::string(70000, 'a') + "fim", "abc", "", "abcabcabc", varied};
   std::vector<std::string> first;
   for (const std::string& text : texts) first.push_back(zlib_compress(text));
@@ -63,7 +63,7 @@ TEST(ZlibStream, TablesCompressedAtOnceAreEachTheirOwnStream) {
   std::vector<std::string> texts;
   for (int t = 0; t < 6; ++t) {
     std::string text;
-    const int lines = t % 2 ? 9000 : 40;  // past and below the large-table size
+    const int lines = t % 2 ? 90000 : 40;  // past and below the large-table size
     for (int i = 0; i < lines; ++i) text += "caixa " + std::to_string(i * (t + 3)) + ";";
     texts.push_back(text);
   }

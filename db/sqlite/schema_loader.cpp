@@ -16,6 +16,7 @@
 #include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/sequence_store.h"
 #include "db/sqlite/sql_tokenizer.h"
+#include "db/sqlite/sqlite_library.h"
 
 namespace db {
 
@@ -294,8 +295,7 @@ void build_database(const std::string& path, const std::string& schema_dir,
     throw Error(Error::Kind::Database, "The schema folder " + schema_dir + " does not exist");
   sqlite::SequenceStore::create(path);
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  if (sqlite::open_database(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &db) != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close(db);
     throw Error(Error::Kind::Database, "Cannot create " + path + ": " + msg);

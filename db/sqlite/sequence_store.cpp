@@ -10,6 +10,7 @@
 #include "db/ascii_case.h"
 #include "db/error.h"
 #include "db/sqlite/sqlite_errors.h"
+#include "db/sqlite/sqlite_library.h"
 
 namespace db::sqlite {
 
@@ -25,7 +26,7 @@ namespace {
 
 sqlite3* open_sidecar(const std::string& path, int flags) {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  if (open_database(path, flags | SQLITE_OPEN_NOMUTEX, &db) != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
     const bool out_of_descriptors = db && is_descriptor_shortage(sqlite3_system_errno(db));
     sqlite3_close(db);

@@ -24,6 +24,7 @@
 #include "db/sqlite/sequence_store.h"
 #include "db/sqlite/sql_tokenizer.h"
 #include "db/sqlite/sqlite_errors.h"
+#include "db/sqlite/sqlite_library.h"
 #include "db/sqlite/sqlite_values.h"
 
 namespace db::sqlite {
@@ -282,6 +283,7 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   // WAL is a property of the file, set when it is built. A log-on never
   // changes it: that would need every other connection out of the file.
   exec("PRAGMA foreign_keys=ON");
+  exec("PRAGMA mmap_size=268435456");
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
   register_functions();
@@ -611,8 +613,7 @@ std::unique_ptr<Connection> open_connection(const std::string& path, const Conne
                                           "\" does not exist or is not a file");
   }
   sqlite3* db = nullptr;
-  const int rc =
-      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = open_database(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db);
   if (rc != SQLITE_OK) {
     const std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     const bool out_of_descriptors = db && is_descriptor_shortage(sqlite3_system_errno(db));

@@ -8,8 +8,10 @@ namespace services {
 
 namespace {
 
-// The items of the barcode layout for one code length; an empty column
-// filter matches every item.
+// The item of the barcode layout for one code length that holds the given
+// column. A label read asks for the box number on every call: an equality on
+// the column and the index on (layout, column, sequence) find it without a
+// sort.
 const frame::QueryDef& tParametroCodigoBarras = estoque::queries().add({
     .name = "tParametroCodigoBarras",
     .sql = "SELECT i.COLUNA_RELACIONADA, i.POSICAO, i.QTD_DIGITOS, i.SEQUENCIA, i.DESCRICAO\n"
@@ -17,8 +19,7 @@ const frame::QueryDef& tParametroCodigoBarras = estoque::queries().add({
            "       zenda_pcp.item_parametro_codigo_barras i\n"
            " WHERE p.campo_chave = :CAMPO_CHAVE\n"
            "   AND i.id_parametro_codigo_barras = p.id_parametro_codigo_barras\n"
-           "   AND i.coluna_relacionada = DECODE(:COLUNA_RELACIONADA, NULL, i.coluna_relacionada,\n"
-           "                                     :COLUNA_RELACIONADA)\n"
+           "   AND i.coluna_relacionada = :COLUNA_RELACIONADA\n"
            " ORDER BY i.SEQUENCIA",
 });
 
