@@ -121,7 +121,18 @@ TEST_F(RecepcaoDemo, DockWalk) {
   EXPECT_EQ(
       column(table("getEstornoRecepcao/65001/P65100/x", "tEstornoRecepcao"), "DATA_ETIQUETA").at(0),
       "12/12");
-  // Past a third of its life: DEMO has the permission.
+  // Past a third of its life: EXPEDICAO may not receive it, DEMO may.
+  {
+    auto expedicao = server.client("EXPEDICAO", "expedicao");
+    httplib::Headers own;
+    std::swap(client, expedicao);
+    std::swap(session, own);
+    EXPECT_EQ(post(read(65001, label(15))),
+              "Produto já atingiu 1/3 de vida! Usuário sem pemissão para realizar a entrada desse "
+              "Produto!");
+    std::swap(client, expedicao);
+    std::swap(session, own);
+  }
   EXPECT_EQ(post([&] {
               auto r = read(65001, label(15));
               r["ID_ITEM_RECEPCAO_PRODUTO"] = Value(65903);
