@@ -163,6 +163,22 @@ TEST_F(Devolucao, OnlyBoxesLoadedOnAnInvoicedOrderComeBack) {
                                              {7630, "000000700501", 7530}}));
 }
 
+// Sold without a SIF: any SIF read is taken, none is not.
+TEST_F(Devolucao, AnOrderSoldWithoutSifTakesAnySifButNotNone) {
+  sql("UPDATE zenda_pcp.lote_entrada SET CODIGO_SIF = ' ' WHERE SEQUENCIAL_PRODUTO = 101");
+  const Read manual = {{"FORMA_ENTRADA", Value("M")},
+                       {"SEQUENCIAL_PRODUTO", Value(101)},
+                       {"NUMERO_CAIXA", Value("SEM-ETIQUETA")},
+                       {"PESO", Value(9.5)}};
+  Read none = manual, some = manual;
+  none["SIF"] = Value(" ");
+  some["SIF"] = Value("4321");
+  EXPECT_EQ(post_one(returned(none)), "Atenção SIF não informado! Vefique!");
+  EXPECT_EQ(returned_items(), 0);
+  EXPECT_EQ(post_one(returned(some)), "");
+  EXPECT_EQ(returned_items(), 1);
+}
+
 // A manual return is taken after the SIF check alone.
 TEST_F(Devolucao, AManualReturnIsTakenAfterTheSifCheck) {
   EXPECT_EQ(post_one(returned({{"FORMA_ENTRADA", Value("M")},
@@ -186,6 +202,10 @@ TEST_F(Devolucao, AReInvoiceChainIsFollowedToItsFirstOrderAndACycleIsRefused) {
   EXPECT_EQ(
       count("SELECT COUNT(*) FROM zenda_ven.item_lote_devolucao WHERE ID_LOTE_DEVOLUCAO = 7620"),
       1);
+  // A box the first order did not sell is named missing on the report's own order.
+  EXPECT_EQ(post_one(returned(
+                {{"ID_RECEPCAO_PRODUTO", Value(10)}, {"CODBAR", Value(label("0000009999"))}})),
+            "Caixa não encontrada no pedido 7003! ");
   sql("DELETE FROM zenda_ven.item_lote_devolucao;"
       "UPDATE zenda_ven.boletim_ocorrencia_dev SET SEQUENCIAL_PEDIDO = 7003 WHERE "
       "ID_BOLETIM_OCORRENCIA_DEV = 7410");

@@ -131,6 +131,13 @@ TEST_F(ExpedicaoTest, RefusedReadsAnswerTheOperatorMessageAndStoreNothing) {
         {"FORMA_ENTRADA", Value("M")},
         {"SEQUENCIAL_PRODUTO", Value(105)}},
        "Etiqueta não esta programada ou não possui registros de transferência"},
+      // An order that counts entry forms refuses an entry form it does not list.
+      {"R6-entry-form",
+       "",
+       {{"ID_RECEPCAO_PRODUTO", Value(6)},
+        {"FORMA_ENTRADA", Value("M")},
+        {"SEQUENCIAL_PRODUTO", Value(101)}},
+       "Etiqueta não esta programada ou não possui registros de transferência"},
       {"R7",
        "",
        {{"FORMA_ENTRADA", Value("M")},
