@@ -41,7 +41,7 @@ step "The dock plan and the pending transfer orders"
 call getPlanoRecebimento/1/A
 $TABLES show qPlanoRecebimento TIPO_RECEPCAO DESCRICAO_TIPO_RECEPCAO QUANTIDADE < "$WORK/body"
 call getOrdensRecebimento/1/E/A/0
-$TABLES show tOrdemRecebimento ID_RECEPCAO_PRODUTO DESCRICAO_TIPO_RECEPCAO NUMERO_NOTA_ENTRADA \
+$TABLES show tOrdemRecebimento ID_RECEPCAO_PRODUTO DESCRICAO_TIPO_RECEPCAO NOME NUMERO_NOTA_ENTRADA \
   PALETIZAR ID_MODELO_PALLET < "$WORK/body"
 
 step "Products and destinations of order 65001 today"

@@ -99,9 +99,10 @@ TEST_F(RecepcaoDemo, DockWalk) {
 
   EXPECT_EQ(column(table("getPlanoRecebimento/1/A", "qPlanoRecebimento"), "TIPO_RECEPCAO"),
             (std::vector<std::string>{"C", "D", "R", "E"}));
-  EXPECT_EQ(
-      column(table("getOrdensRecebimento/1/E/A/0", "tOrdemRecebimento"), "ID_RECEPCAO_PRODUTO"),
-      std::vector<std::string>{"65001"});
+  const frame::Table transfers = table("getOrdensRecebimento/1/E/A/0", "tOrdemRecebimento");
+  EXPECT_EQ(column(transfers, "ID_RECEPCAO_PRODUTO"), std::vector<std::string>{"65001"});
+  EXPECT_EQ(column(transfers, "NOME"),
+            std::vector<std::string>{"Frigorífico Tarvos Filial Norte Ltda"});
   EXPECT_EQ(column(table("GetProdutoProgramado/65001/" + path_day, "tProdutoProgramado"),
                    "CODIGO_PRODUTO"),
             (std::vector<std::string>{"200102", "650001", "200101"}));
