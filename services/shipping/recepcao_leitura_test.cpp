@@ -343,6 +343,11 @@ TEST_F(ExpedicaoTest, ChangeSetsOutsideTheDocksListAndBadValuesAreRefused) {
             "'doze' não é um valor numérico válido para PESO");
   EXPECT_EQ(post_one({{"FORMA_ENTRADA", Value("M")}, {"DATA_PRODUCAO", Value("31/02/2026")}}),
             "'31/02/2026' is not a valid date");
+  auto garbled = client->Post("/datasnap/rest/TExpedicao/%22ApplyChanges%22", session,
+                              R"({"tItemRecebimento":"not base64 @@@"})", "application/json");
+  ASSERT_TRUE(garbled);
+  EXPECT_EQ(garbled->status, 500);
+  EXPECT_NE(garbled->reason, "");
   auto shipping = post_reads({{"tMovimentoSaida", reads({{}})}});
   EXPECT_EQ(expedicao_test::decoded_reason(shipping->reason),
             "ApplyChanges: tMovimentoSaida ainda não disponível neste servidor");
