@@ -1,5 +1,5 @@
-// Reversing a read over HTTP when the delete fails: what a case file cannot
-// say (a database that refuses the delete).
+// Closing and reversing over HTTP where a case file cannot say it: a database
+// that refuses the delete, and what a refused close leaves in the database.
 #include "services/shipping/expedicao_test_fixture.h"
 
 namespace {
