@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Walks the receiving dock against a running demo server (scripts/run-demo.sh)
 # as a dock terminal does it: the dock plan, the transfer order, its products
-# and destinations, a box label, the pallet label of 12 boxes, a manual box,
-# the summaries, a reversal, close and undo, and a returned box.
+# and destinations, a box label, the pallet label of 12 boxes, a late box
+# (refused to EXPEDICAO, taken by DEMO), a box of the barbecue kit, a manual
+# box, the summaries, a reversal, close and undo, and a returned box read from
+# its printed 40-character label.
 #   TARVOS_URL   server (default http://127.0.0.1:$PORT, PORT default 8080)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,7 +41,7 @@ step "The dock plan and the pending transfer orders"
 call getPlanoRecebimento/1/A
 $TABLES show qPlanoRecebimento TIPO_RECEPCAO DESCRICAO_TIPO_RECEPCAO QUANTIDADE < "$WORK/body"
 call getOrdensRecebimento/1/E/A/0
-$TABLES show tOrdemRecebimento ID_RECEPCAO_PRODUTO DESCRICAO_TIPO_RECEPCAO NUMERO_NOTA_ENTRADA \
+$TABLES show tOrdemRecebimento ID_RECEPCAO_PRODUTO DESCRICAO_TIPO_RECEPCAO NOME NUMERO_NOTA_ENTRADA \
   PALETIZAR ID_MODELO_PALLET < "$WORK/body"
 
 step "Products and destinations of order 65001 today"
@@ -54,8 +56,21 @@ post_read 65001 CODBAR="'$(label 13)"
 BOX13=$LAST_ID
 step "Pallet P65100: its 12 announced boxes, the pallet taken over under its number"
 post_read 65001 CODBAR=P65100
-step "Box 15, past a third of its shelf life (DEMO may receive it)"
+step "Box 15, past a third of its shelf life: EXPEDICAO may not receive it"
+DEMO_SESSION=$SESSION
+open_session EXPEDICAO:expedicao
 post_read 65001 CODBAR="'$(label 15)"
+SESSION=$DEMO_SESSION
+step "DEMO has the permission and receives it"
+post_read 65001 CODBAR="'$(label 15)"
+
+step "The barbecue kit 65001: its components, and box 14 read for the kit"
+call GetProdutoProgramadoComposicao/65001
+$TABLES show qProdutoProgramadoComposicao SEQUENCIAL_PRODUTO CODIGO_PRODUTO DESCRICAO < "$WORK/body"
+post_read 65001 CODBAR="'$(label 14)" POSSUI_COMPOSICAO=1 SEQUENCIAL_PRODUTO_ORIGEM=65001
+call getItensRecebimento/65001
+$TABLES show tItemRecebimento NUMERO_CAIXA SEQUENCIAL_PRODUTO SEQUENCIAL_PRODUTO_ORIGEM \
+  ID_PALLET < "$WORK/body"
 step "A manual box on the entry-form order 65002"
 post_read 65002 FORMA_ENTRADA=M SEQUENCIAL_PRODUTO=11 NUMERO_CAIXA=MANUAL-65001 QUANTIDADE=1 \
   PESO=19.5 ID_DESTINO_RECEPCAO_PRODUTO=65002
@@ -73,7 +88,12 @@ call "setEstornarRecebimento/E/1/$BOX13"
 call setEncerrarRecebimento/65001/E
 call setDesfazerEncerramentoRecebimento/65001/E
 
-step "A returned box of invoiced order 65001 into return order 65004"
-post_read 65004 CODBAR="'$(label 51)"
+step "Sold box 51 of invoiced order 65001: its 40-character label (template 650)"
+MODULE=TEstoque call GetEtiquetaProdutoZPL/000065005102/650
+CODE=$($TABLES value tResultZPL TEXTO_ZPL < "$WORK/body" |
+  sed -n 's/.*\^BCN,80,Y,N\^FD\([0-9]*\)\^FS.*/\1/p')
+echo "printed barcode $CODE (${#CODE} characters)"
+step "The dock reads that label into return order 65004"
+post_read 65004 CODBAR="'$CODE"
 call getItensRecebimento/65004
 $TABLES show tItemRecebimento ID_ITEM_RECEPCAO_PRODUTO NUMERO_CAIXA PESO SIF < "$WORK/body"

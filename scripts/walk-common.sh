@@ -19,9 +19,9 @@ call() {
   [ "$status" = 200 ] || { cat "$WORK/body"; echo; return 1; }
 }
 
-# Logs in as the demo user and keeps the session in $SESSION.
+# Logs in as the demo user (or USER:PASSWORD given) and keeps the session in $SESSION.
 open_session() {
-  SESSION=$(curl -sS -D - -u DEMO:demo "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
+  SESSION=$(curl -sS -D - -u "${1:-DEMO:demo}" "$BASE/datasnap/rest/TMarvane/GetDate" -o "$WORK/body" |
     tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p')
   [ -n "$SESSION" ] || { echo "no session from $BASE"; exit 1; }
 }

@@ -128,6 +128,57 @@ TEST_F(Devolucao, APalletLabelReturnsItsBoxesAndOnlyOnce) {
             "Atenção! O Pallet informado já foi lido!");
 }
 
+// The sold box is looked up among the boxes loaded on invoiced orders only:
+// a box that never left is not found at all, and a loaded box counts as
+// shipped even while its stock lot still says otherwise. A report whose item
+// names no customer order nor box searches every invoiced order and takes
+// any sold box for its current item.
+TEST_F(Devolucao, OnlyBoxesLoadedOnAnInvoicedOrderComeBack) {
+  sql("INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO,"
+      " CANCELADO, EXPEDIDO, PESO, QUANTIDADE) VALUES (7399, '000000709901', 101, 0, 0, 5, 1);"
+      "INSERT INTO zenda_ven.boletim_ocorrencia_dev (ID_BOLETIM_OCORRENCIA_DEV, CODIGO_EMPRESA,"
+      " REFATURAMENTO) VALUES (7430, 1, 0);"
+      "INSERT INTO zenda_ven.boletim_ocorrencia_dev_item (ID_BOLETIM_OCORRENCIA_DEV_ITEM,"
+      " ID_BOLETIM_OCORRENCIA_DEV, SEQUENCIAL_PRODUTO, CODIGO_MOTIVO_DEVOLUCAO_VENDA)"
+      " VALUES (7530, 7430, 101, 3);"
+      "INSERT INTO zenda_ven.recepcao_produto (ID_RECEPCAO_PRODUTO, CODIGO_EMPRESA, DATA_RECEPCAO,"
+      " TIPO_RECEPCAO, FORMA_ENTRADA, LIBERADA_RECEPCAO, UTILIZA_RECEPCAO_FORMA_ENTRADA)"
+      " VALUES (11, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), 'D', 'L', 1, 0);"
+      "INSERT INTO zenda_ven.lote_devolucao (ID_LOTE_DEVOLUCAO, ID_RECEPCAO_PRODUTO,"
+      " ID_BOLETIM_OCORRENCIA_DEV) VALUES (7630, 11, 7430);"
+      "UPDATE zenda_pcp.lote_entrada SET EXPEDIDO = 0 WHERE ID_LOTE_ENTRADA = 7301");
+  EXPECT_EQ(post_one(returned(
+                {{"ID_RECEPCAO_PRODUTO", Value(11)}, {"CODBAR", Value(label("0000007099"))}})),
+            "Caixa não encontrada!");
+  EXPECT_EQ(post_one(returned({{"CODBAR", Value(label("0000007099"))}})),
+            "Caixa não encontrada no pedido 7001! ");
+  EXPECT_EQ(returned_items(), 0);
+  EXPECT_EQ(post_one(returned({{"CODBAR", Value(label("0000007001"))}})), "");
+  EXPECT_EQ(post_one(returned(
+                {{"ID_RECEPCAO_PRODUTO", Value(11)}, {"CODBAR", Value(label("0000007005"))}})),
+            "");
+  EXPECT_EQ(rows("SELECT ID_LOTE_DEVOLUCAO, NUMERO_CAIXA, ID_BOLETIM_OCORRENCIA_DEV_ITEM FROM"
+                 " zenda_ven.item_lote_devolucao ORDER BY 1"),
+            (std::vector<std::vector<Value>>{{7601, "000000700101", 7501},
+                                             {7630, "000000700501", 7530}}));
+}
+
+// Sold without a SIF: any SIF read is taken, none is not.
+TEST_F(Devolucao, AnOrderSoldWithoutSifTakesAnySifButNotNone) {
+  sql("UPDATE zenda_pcp.lote_entrada SET CODIGO_SIF = ' ' WHERE SEQUENCIAL_PRODUTO = 101");
+  const Read manual = {{"FORMA_ENTRADA", Value("M")},
+                       {"SEQUENCIAL_PRODUTO", Value(101)},
+                       {"NUMERO_CAIXA", Value("SEM-ETIQUETA")},
+                       {"PESO", Value(9.5)}};
+  Read none = manual, some = manual;
+  none["SIF"] = Value(" ");
+  some["SIF"] = Value("4321");
+  EXPECT_EQ(post_one(returned(none)), "Atenção SIF não informado! Vefique!");
+  EXPECT_EQ(returned_items(), 0);
+  EXPECT_EQ(post_one(returned(some)), "");
+  EXPECT_EQ(returned_items(), 1);
+}
+
 // A manual return is taken after the SIF check alone.
 TEST_F(Devolucao, AManualReturnIsTakenAfterTheSifCheck) {
   EXPECT_EQ(post_one(returned({{"FORMA_ENTRADA", Value("M")},
@@ -151,6 +202,10 @@ TEST_F(Devolucao, AReInvoiceChainIsFollowedToItsFirstOrderAndACycleIsRefused) {
   EXPECT_EQ(
       count("SELECT COUNT(*) FROM zenda_ven.item_lote_devolucao WHERE ID_LOTE_DEVOLUCAO = 7620"),
       1);
+  // A box the first order did not sell is named missing on the report's own order.
+  EXPECT_EQ(post_one(returned(
+                {{"ID_RECEPCAO_PRODUTO", Value(10)}, {"CODBAR", Value(label("0000009999"))}})),
+            "Caixa não encontrada no pedido 7003! ");
   sql("DELETE FROM zenda_ven.item_lote_devolucao;"
       "UPDATE zenda_ven.boletim_ocorrencia_dev SET SEQUENCIAL_PEDIDO = 7003 WHERE "
       "ID_BOLETIM_OCORRENCIA_DEV = 7410");

@@ -1,7 +1,10 @@
 // The dock walk on the demo database over HTTP, as scripts/dock-walk.sh does
-// it: plan, orders, products, destinations, a label, a pallet label, a manual
-// box, summaries, reversal, close, undo and a returned box.
+// it: plan, orders, products, destinations, a label, a pallet label, a box
+// of a composition, a manual box, summaries, reversal, close, undo and a
+// returned box read from its printed label.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -24,13 +27,14 @@ class RecepcaoDemo : public ::testing::Test {
   std::unique_ptr<httplib::Client> client = server.client();
   httplib::Headers session;
 
-  httplib::Result get(const std::string& path) {
-    auto r = client->Get(("/datasnap/rest/TExpedicao/" + path).c_str(), session);
+  httplib::Result get(const std::string& path, const std::string& module = "TExpedicao") {
+    auto r = client->Get(("/datasnap/rest/" + module + "/" + path).c_str(), session);
     if (r && session.empty()) session = {{"Pragma", "dssession=" + test_support::session_of(r)}};
     return r;
   }
-  frame::Table table(const std::string& path, const std::string& name) {
-    auto r = get(path);
+  frame::Table table(const std::string& path, const std::string& name,
+                     const std::string& module = "TExpedicao") {
+    auto r = get(path, module);
     EXPECT_TRUE(r && r->status == 200) << path << " " << (r ? r->body : "");
     if (!r || r->status != 200) return {};
     const auto list = frame::table_list_from_json(
@@ -95,12 +99,13 @@ TEST_F(RecepcaoDemo, DockWalk) {
 
   EXPECT_EQ(column(table("getPlanoRecebimento/1/A", "qPlanoRecebimento"), "TIPO_RECEPCAO"),
             (std::vector<std::string>{"C", "D", "R", "E"}));
-  EXPECT_EQ(
-      column(table("getOrdensRecebimento/1/E/A/0", "tOrdemRecebimento"), "ID_RECEPCAO_PRODUTO"),
-      std::vector<std::string>{"65001"});
+  const frame::Table transfers = table("getOrdensRecebimento/1/E/A/0", "tOrdemRecebimento");
+  EXPECT_EQ(column(transfers, "ID_RECEPCAO_PRODUTO"), std::vector<std::string>{"65001"});
+  EXPECT_EQ(column(transfers, "NOME"),
+            std::vector<std::string>{"Frigorífico Tarvos Filial Norte Ltda"});
   EXPECT_EQ(column(table("GetProdutoProgramado/65001/" + path_day, "tProdutoProgramado"),
                    "CODIGO_PRODUTO"),
-            (std::vector<std::string>{"200102", "200101"}));
+            (std::vector<std::string>{"200102", "650001", "200101"}));
   EXPECT_EQ(column(table("getDestinosRecepcao/65001/0/L/" + path_day, "qDestinoRecepcao"),
                    "DESCRICAO_ESTOQUE"),
             (std::vector<std::string>{"Câmara de estocagem 02", "OP 64001"}));
@@ -117,13 +122,44 @@ TEST_F(RecepcaoDemo, DockWalk) {
   EXPECT_EQ(
       column(table("getEstornoRecepcao/65001/P65100/x", "tEstornoRecepcao"), "DATA_ETIQUETA").at(0),
       "12/12");
-  // Past a third of its life: DEMO has the permission.
+  // Past a third of its life: EXPEDICAO may not receive it, DEMO may.
+  {
+    auto expedicao = server.client("EXPEDICAO", "expedicao");
+    httplib::Headers own;
+    std::swap(client, expedicao);
+    std::swap(session, own);
+    EXPECT_EQ(post(read(65001, label(15))),
+              "Produto já atingiu 1/3 de vida! Usuário sem pemissão para realizar a entrada desse "
+              "Produto!");
+    std::swap(client, expedicao);
+    std::swap(session, own);
+  }
   EXPECT_EQ(post([&] {
               auto r = read(65001, label(15));
               r["ID_ITEM_RECEPCAO_PRODUTO"] = Value(65903);
               return r;
             }()),
             "");
+  // Box 14 read for the barbecue kit: received as the kit's picanha.
+  EXPECT_EQ(column(table("GetProdutoProgramadoComposicao/65001", "qProdutoProgramadoComposicao"),
+                   "CODIGO_PRODUTO"),
+            (std::vector<std::string>{"200101", "200102"}));
+  EXPECT_EQ(post([&] {
+              auto r = read(65001, label(14));
+              r["ID_ITEM_RECEPCAO_PRODUTO"] = Value(65905);
+              r["POSSUI_COMPOSICAO"] = Value(1);
+              r["SEQUENCIAL_PRODUTO_ORIGEM"] = Value(65001);
+              return r;
+            }()),
+            "");
+  {
+    const frame::Table items = table("getItensRecebimento/65001", "tItemRecebimento");
+    const auto ids = column(items, "ID_ITEM_RECEPCAO_PRODUTO");
+    const auto at = std::find(ids.begin(), ids.end(), "65905") - ids.begin();
+    ASSERT_LT(std::size_t(at), ids.size());
+    EXPECT_EQ(column(items, "SEQUENCIAL_PRODUTO").at(std::size_t(at)), "11");
+    EXPECT_EQ(column(items, "SEQUENCIAL_PRODUTO_ORIGEM").at(std::size_t(at)), "65001");
+  }
   // A manual box on the entry-form order.
   auto manual = read(65002, "");
   manual["FORMA_ENTRADA"] = Value("M");
@@ -136,7 +172,7 @@ TEST_F(RecepcaoDemo, DockWalk) {
 
   EXPECT_EQ(column(table("getResumoRecebimento/65001/" + path_day, "qResumoRecebimento"),
                    "QUANTIDADE_TOTAL"),
-            std::vector<std::string>{"14"});
+            std::vector<std::string>{"15"});
   // Reversal of the loose box, close and undo.
   EXPECT_EQ(column(table("getEstornoRecepcao/65001/" + label(13).substr(4, 12) + "/x",
                          "tEstornoRecepcao"),
@@ -151,8 +187,14 @@ TEST_F(RecepcaoDemo, DockWalk) {
   EXPECT_EQ(nlohmann::json::parse(refused->body)["error"],
             "Encerramento não permitido! Existe(m) existe(m) etiqueta(s) pendente(s) de leitura. "
             "Verifique!");
-  // A returned box of the invoiced order.
-  auto returned = read(65004, label(51));
+  // A returned box of the invoiced order, read from its printed 40-character label.
+  const std::string zpl =
+      column(table("GetEtiquetaProdutoZPL/000065005102/650", "tResultZPL", "TEstoque"), "TEXTO_ZPL")
+          .at(0);
+  const auto start = zpl.find("^BCN,80,Y,N^FD") + 14;
+  const std::string printed = zpl.substr(start, zpl.find("^FS", start) - start);
+  EXPECT_EQ(printed, label(51));
+  auto returned = read(65004, printed);
   returned["ID_ITEM_RECEPCAO_PRODUTO"] = Value(65904);
   returned["ID_DESTINO_RECEPCAO_PRODUTO"] = Value(65001);
   EXPECT_EQ(post(returned), "");

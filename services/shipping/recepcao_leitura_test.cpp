@@ -51,6 +51,12 @@ TEST_F(ExpedicaoTest, RefusedReadsAnswerTheOperatorMessageAndStoreNothing) {
        {{"CODBAR", Value(label("0000000004"))}},
        "Produto já atingiu 1/3 de vida! Usuário sem pemissão para realizar a entrada desse "
        "Produto!"},
+      // Only the connected user's permission counts, not the user the row names.
+      {"R11-row-user",
+       "",
+       {{"CODBAR", Value(label("0000000004"))}, {"USUARIO", Value("DEMO")}},
+       "Produto já atingiu 1/3 de vida! Usuário sem pemissão para realizar a entrada desse "
+       "Produto!"},
       {"R13-39-with-A",
        "",
        {{"CODBAR", Value(label("0000000003").substr(2) + "A")}},
@@ -72,6 +78,19 @@ TEST_F(ExpedicaoTest, RefusedReadsAnswerTheOperatorMessageAndStoreNothing) {
        "",
        {{"CODBAR", Value(label("0000000007"))}},
        "Esta etiqueta está CANCELADA. Não será possível recepcioná-la"},
+      // A box made here (lot 10) whose number also came in on transfer order 1:
+      // an order that looks at local stock first sees it received.
+      {"R18",
+       "INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, "
+       "CANCELADO, EXPEDIDO, DATA_PRODUCAO, PESO, QUANTIDADE) VALUES (10, '000000001001', 101, 0, "
+       "0, TRUNC(SYSDATE), 10, 1);"
+       "INSERT INTO zenda_ven.item_recepcao_produto (ID_ITEM_RECEPCAO_PRODUTO, "
+       "ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA) VALUES (900, 1, 101, "
+       "'000000001001')",
+       {{"ID_RECEPCAO_PRODUTO", Value(7)},
+        {"NUMERO_NOTA_ENTRADA", Value(5007)},
+        {"CODBAR", Value(label("0000000010"))}},
+       "Esta etiqueta já foi recebida. Não será possível recepcioná-la"},
       {"R19",
        "",
        {{"CODBAR", Value(label("0000000003"))}, {"SEQUENCIAL_PRODUTO_INFORMADO", Value(102)}},
@@ -111,6 +130,13 @@ TEST_F(ExpedicaoTest, RefusedReadsAnswerTheOperatorMessageAndStoreNothing) {
        {{"ID_RECEPCAO_PRODUTO", Value(1)},
         {"FORMA_ENTRADA", Value("M")},
         {"SEQUENCIAL_PRODUTO", Value(105)}},
+       "Etiqueta não esta programada ou não possui registros de transferência"},
+      // An order that counts entry forms refuses an entry form it does not list.
+      {"R6-entry-form",
+       "",
+       {{"ID_RECEPCAO_PRODUTO", Value(6)},
+        {"FORMA_ENTRADA", Value("M")},
+        {"SEQUENCIAL_PRODUTO", Value(101)}},
        "Etiqueta não esta programada ou não possui registros de transferência"},
       {"R7",
        "",
@@ -194,6 +220,29 @@ TEST_F(ExpedicaoTest, ALabelIsReceivedAsTheAnnouncedBoxAndTwiceIsRefused) {
   EXPECT_EQ(
       post_one({{"CODBAR", Value(label("0000000003"))}, {"ID_ITEM_RECEPCAO_PRODUTO", Value(502)}}),
       "Esta etiqueta ( 000000000301) já foi lida na Ordem de Recebimento 2.");
+}
+
+// A return after a cancelled invoice takes the boxes shipped on that invoice,
+// each once; the checks compare the box number cut out of the label.
+TEST_F(ExpedicaoTest, AReturnAfterACancelledInvoiceTakesAShippedBoxOnce) {
+  sql("INSERT INTO zenda_ven.pedido (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, SITUACAO)"
+      " VALUES (60, 60, 1, 'C');"
+      "INSERT INTO zenda_ven.item_pedido (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO,"
+      " SEQUENCIAL_PRODUTO) VALUES (61, 60, 101);"
+      "INSERT INTO zenda_ven.item_pedido_lote (ID_ITEM_PEDIDO_LOTE, SEQUENCIAL_ITEM_PEDIDO,"
+      " NUMERO_CAIXA) VALUES (62, 61, '000000000301');"
+      "INSERT INTO zenda_mat.nota_saida (SEQUENCIAL_NOTA_SAIDA, SEQUENCIAL_PEDIDO) VALUES (1, 60)");
+  const Read read = {{"ID_RECEPCAO_PRODUTO", Value(5)},
+                     {"NUMERO_NOTA_ENTRADA", Value(5005)},
+                     {"CODBAR", Value(label("0000000003"))}};
+  Read first = read, again = read;
+  first["ID_ITEM_RECEPCAO_PRODUTO"] = Value(801);
+  again["ID_ITEM_RECEPCAO_PRODUTO"] = Value(802);
+  EXPECT_EQ(post_one(first), "");
+  EXPECT_EQ(post_one(again), "Atenção! Esta caixa já foi recepcionada nesta Ordem de Recebimento!");
+  EXPECT_EQ(rows("SELECT ID_ITEM_RECEPCAO_PRODUTO, NUMERO_CAIXA FROM "
+                 "zenda_ven.item_recepcao_produto"),
+            (std::vector<std::vector<Value>>{{801, "000000000301"}}));
 }
 
 // A pallet the sending plant announced is taken over under its own number on
@@ -294,6 +343,11 @@ TEST_F(ExpedicaoTest, ChangeSetsOutsideTheDocksListAndBadValuesAreRefused) {
             "'doze' não é um valor numérico válido para PESO");
   EXPECT_EQ(post_one({{"FORMA_ENTRADA", Value("M")}, {"DATA_PRODUCAO", Value("31/02/2026")}}),
             "'31/02/2026' is not a valid date");
+  auto garbled = client->Post("/datasnap/rest/TExpedicao/%22ApplyChanges%22", session,
+                              R"({"tItemRecebimento":"not base64 @@@"})", "application/json");
+  ASSERT_TRUE(garbled);
+  EXPECT_EQ(garbled->status, 500);
+  EXPECT_NE(garbled->reason, "");
   auto shipping = post_reads({{"tMovimentoSaida", reads({{}})}});
   EXPECT_EQ(expedicao_test::decoded_reason(shipping->reason),
             "ApplyChanges: tMovimentoSaida ainda não disponível neste servidor");

@@ -1,5 +1,5 @@
-// Reversing a read over HTTP when the delete fails: what a case file cannot
-// say (a database that refuses the delete).
+// Closing and reversing over HTTP where a case file cannot say it: a database
+// that refuses the delete, and what a refused close leaves in the database.
 #include "services/shipping/expedicao_test_fixture.h"
 
 namespace {
@@ -54,6 +54,26 @@ TEST(ExpedicaoEstorno, AFailedDeleteKeepsTheConsumptionBooked) {
                         " WHERE ID_ITEM_RECEPCAO_PRODUTO = 851")
                 .rows,
             (std::vector<std::vector<Value>>{{0}}));
+}
+
+// A refused close keeps the label history it rebuilt: the pending labels stay
+// listed for the operator to justify.
+using ExpedicaoOrdens = expedicao_test::ExpedicaoTest;
+
+TEST_F(ExpedicaoOrdens, ARefusedCloseKeepsTheRebuiltLabelHistory) {
+  auto r = get("setEncerrarRecebimento/1/R");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 500);
+  EXPECT_EQ(rows("SELECT NUMERO_CAIXA FROM zenda_ven.historico_recepcao_produto"
+                 " WHERE ID_RECEPCAO_PRODUTO = 1 AND JUSTIFICADO = 0 ORDER BY 1"),
+            (std::vector<std::vector<Value>>{{"000000000101"},
+                                             {"000000000201"},
+                                             {"000000000301"},
+                                             {"000000000401"},
+                                             {"000000000501"}}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM zenda_ven.recepcao_produto"
+                  " WHERE ID_RECEPCAO_PRODUTO = 1 AND DATA_ENCERRAMENTO IS NOT NULL"),
+            0);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ TEST_F(EstoqueDemo, StockTerminalLookups) {
   EXPECT_EQ(column("GetCamarasEstoque", "tCamaraEstoque", "CAMARA_CODIGO"),
             std::vector<std::string>{"002"});
   EXPECT_EQ(column("GetProduto", "tProduto", "CODIGO_PRODUTO"),
-            (std::vector<std::string>{"200201", "200103", "200102", "200104", "630001", "200101"}));
+            (std::vector<std::string>{"200201", "200103", "200102", "200104", "630001", "650001",
+                                      "200101"}));
   EXPECT_EQ(column("GetProdutoEAN/7891000200102/1", "tProdutoEAN", "DESCRICAO"),
             std::vector<std::string>{"Contrafilé resfriado"});
   EXPECT_EQ(column("GetCaixasEnderecadas/209", "tCaixasEnderecadas", "NUMERO_CAIXA"),
