@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "db/error.h"
+#include "db/sqlite/real_decimal.h"
 
 namespace db::sqlite {
 
@@ -32,10 +33,12 @@ void Decimal::normalize() {
 Decimal Decimal::from_double(double d) {
   Decimal r;
   if (d == 0 || !std::isfinite(d)) return r;
-  // Shortest round-trip text in scientific form: "2.675e+00".
-  char buffer[64];
-  const auto res = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
-  const std::string_view text(buffer, static_cast<std::size_t>(res.ptr - buffer));
+  // Shortest round-trip text in scientific form ("2.675e+00"), at most 15
+  // significant digits, so that 0.9 + 0.05 reads as 0.95 as in Oracle.
+  char buffer[kRealTextSize];
+  bool rounded = false;
+  const char* last = real_decimal_text(d, buffer, rounded);
+  const std::string_view text(buffer, static_cast<std::size_t>(last - buffer));
   std::size_t i = 0;
   if (text[i] == '-') {
     r.negative = true;

@@ -18,8 +18,9 @@ namespace db::sqlite {
 
 // A number as its decimal digits: value = 0.<digits> x 10^point, so point is
 // the count of integer digits. Built from a double's shortest round-trip
-// text, so 2.675 is the decimal 2.675 the statement wrote, not its binary
-// neighbour. Zero has no digits.
+// text cut to 15 significant digits (real_decimal.h), so 2.675 is the decimal
+// 2.675 the statement wrote, not its binary neighbour, and 0.9 + 0.05 is 0.95.
+// Zero has no digits.
 struct Decimal {
   bool negative = false;
   std::string digits;  // no leading or trailing zeros

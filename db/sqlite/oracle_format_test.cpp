@@ -58,6 +58,9 @@ TEST(OracleFormat, NumberModels) {
       {"num-plain-fraction", "to_char(0.5)", "',5'"},
       {"num-plain-negative-fraction", "to_char(-0.5)", "'-,5'"},
       {"num-plain-integer", "to_char(100)", "'100'"},
+      // A sum computed in binary shows the decimal Oracle computes.
+      {"num-plain-binary-sum", "to_char(0.9 + 0.05)", "',95'"},
+      {"num-binary-sum-model", "to_char(0.1 + 0.2,'FM0D99999999999999999')", "'0,3'"},
       {"num-plain-big", "to_char(1e20)", "'100000000000000000000'"},
       {"num-plain-over-pallet", "to_char(12) || '/' || to_char(40)", "'12/40'"},
   };

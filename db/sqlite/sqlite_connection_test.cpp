@@ -191,6 +191,61 @@ TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
   EXPECT_EQ(rs.column_index("descricao"), 5);
 }
 
+// SQLite computes NUMBER arithmetic in binary; the plant's Oracle answers in
+// decimal. Results read at most 15 significant digits, whether the column is
+// an expression or a declared NUMBER that stored a computed value.
+TEST_F(SqliteConnectionTest, ReadsComputedNumbersAsDecimals) {
+  const struct {
+    const char* id;
+    const char* expression;
+    Value expected;
+  } cases[] = {
+      {"tare-sum", "0.9 + 0.05", Value(0.95)},
+      {"tenth-sum", "0.1 + 0.2", Value(0.3)},
+      {"tiny", "1e-20 + 0", Value(1e-20)},
+      {"large", "123456789.123 * 3", Value(370370367.369)},
+      {"negative", "-0.9 - 0.05", Value(-0.95)},
+      {"third", "1 / 3.0", Value(0.333333333333333)},
+      {"short", "1234.5", Value(1234.5)},
+      {"half-kilo", "0.5 * 3", Value(1.5)},
+      {"whole-from-fractions", "1.15 * 100", Value(115.0)},
+      {"integer", "12345678901234567", Value(std::int64_t{12345678901234567})},
+  };
+  for (const auto& c : cases) {
+    const std::string sql = std::string("SELECT ") + c.expression + " V FROM DUAL";
+    EXPECT_EQ(conn->query(sql).rows.at(0)[0], c.expected) << c.id;
+    if (!c.expected.is_decimal()) continue;
+    conn->execute(std::string("UPDATE zenda_pcp.teste_pallet SET peso = ") + c.expression +
+                  " WHERE id_pallet = 11");
+    EXPECT_EQ(
+        conn->query("SELECT peso FROM zenda_pcp.teste_pallet WHERE id_pallet = 11").rows[0][0],
+        c.expected)
+        << c.id << " in a NUMBER(12,3) column";
+  }
+  // A whole number column that stored a computed REAL reads as an integer.
+  conn->execute(
+      "UPDATE zenda_pcp.teste_pallet SET sequencial_produto = 0.7 * 10 WHERE id_pallet = 11");
+  EXPECT_EQ(conn->query("SELECT sequencial_produto FROM zenda_pcp.teste_pallet "
+                        "WHERE id_pallet = 11")
+                .rows[0][0],
+            Value(std::int64_t{7}));
+  // The digits Oracle's functions see are the same: no noise in TO_CHAR.
+  EXPECT_EQ(conn->query("SELECT TO_CHAR(0.9 + 0.05) T FROM DUAL").rows[0][0], Value(",95"));
+}
+
+// Dates are REAL day numbers: an expression that reads as one keeps every
+// bit, so that it still finds the row it was computed from.
+TEST_F(SqliteConnectionTest, ComputedDatesKeepEveryBit) {
+  const double day = db::DateTime::from_parts(2024, 3, 5).julian_day + 0.123456789;
+  auto rs = conn->query("SELECT MAX(data_abertura + 0.123456789) D FROM zenda_pcp.teste_pallet");
+  EXPECT_EQ(rs.rows.at(0)[0], Value(day));
+  EXPECT_EQ(conn->query("SELECT id_pallet FROM zenda_pcp.teste_pallet "
+                        "WHERE data_abertura + 0.123456789 = :d",
+                        {{"d", rs.rows[0][0]}})
+                .rows.size(),
+            1u);
+}
+
 TEST_F(SqliteConnectionTest, RoundTripsTypedParameters) {
   const db::DateTime when = db::DateTime::from_parts(2025, 1, 31, 23, 59, 58);
   conn->execute(

@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <string>
 
+#include "db/sqlite/oracle_functions.h"
+#include "db/sqlite/real_decimal.h"
+
 namespace db::sqlite {
 
 DeclaredType parse_declared_type(std::string_view decl) {
@@ -70,8 +73,14 @@ Value natural(sqlite3_stmt* stmt, int i, int stored) {
   switch (stored) {
     case SQLITE_INTEGER:
       return Value(static_cast<std::int64_t>(sqlite3_column_int64(stmt, i)));
-    case SQLITE_FLOAT:
-      return Value(sqlite3_column_double(stmt, i));
+    case SQLITE_FLOAT: {
+      // An expression column cannot tell a date from a number: a REAL that
+      // reads as a date keeps every bit, so that it still equals the stored
+      // date it came from (MAX(DATA) read, then bound in a WHERE).
+      const double d = sqlite3_column_double(stmt, i);
+      const Value v(d);
+      return looks_like_date(v) ? v : Value(real_decimal(d));
+    }
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
       const int n = sqlite3_column_bytes(stmt, i);
@@ -97,13 +106,14 @@ Value column_value(sqlite3_stmt* stmt, int i, DataType declared) {
   switch (declared) {
     case DataType::Integer:
       if (stored == SQLITE_FLOAT) {
-        const double d = sqlite3_column_double(stmt, i);
+        const double d = real_decimal(sqlite3_column_double(stmt, i));
         if (d == std::floor(d) && std::fabs(d) < 9e15) return Value(static_cast<std::int64_t>(d));
         return Value(d);  // never lose a fraction a column should not hold
       }
       break;
     case DataType::Decimal:
-      if (numeric) return Value(sqlite3_column_double(stmt, i));
+      if (stored == SQLITE_FLOAT) return Value(real_decimal(sqlite3_column_double(stmt, i)));
+      if (stored == SQLITE_INTEGER) return Value(sqlite3_column_double(stmt, i));
       break;
     case DataType::Text:
       if (stored == SQLITE_INTEGER) return Value(std::to_string(sqlite3_column_int64(stmt, i)));

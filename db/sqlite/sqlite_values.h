@@ -23,7 +23,9 @@ struct DeclaredType {
 DeclaredType parse_declared_type(std::string_view decl);
 
 // The value of column `i` of the current row; Unknown types the value by
-// what it holds. Empty text reads as NULL, as in Oracle.
+// what it holds. Empty text reads as NULL, as in Oracle. A REAL number reads
+// as the decimal it stands for (real_decimal.h): 0.9 + 0.05 reads 0.95. Dates
+// (declared DATE, or an expression REAL in the date range) keep every bit.
 Value column_value(sqlite3_stmt* stmt, int i, DataType declared);
 
 // Oracle's text for a number: 1.5, 2, .5, -.25 (no exponent below 1e15).
