@@ -1,12 +1,15 @@
 // Cost of the database layer: translating and preparing a plant-sized Oracle
 // statement (with and without the statement cache), and a 10,000-row read
-// through db::Connection against the same read through raw SQLite calls.
+// through db::Connection against the same read through raw SQLite calls;
+// the cost of reading one REAL as the decimal it stands for.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "db/connection.h"
+#include "db/sqlite/real_decimal.h"
 #include "tests/support/test_database.h"
 
 namespace {
@@ -164,6 +167,19 @@ void BM_Read10k_RawSqlite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_Read10k_RawSqlite)->Arg(1)->Arg(0);
+
+// One REAL read as a decimal, per value: Arg(0) weights as the plant writes
+// them (12.345 kg), Arg(1) sums computed in binary, a third of them with
+// noise past 15 digits (0.9 + 0.05 * i + 0.1).
+void BM_RealDecimal(benchmark::State& state) {
+  std::vector<double> values;
+  for (int i = 0; i < 1000; ++i)
+    values.push_back(state.range(0) ? 0.9 + 0.05 * i + 0.1 : 12.345 + 0.125 * i);
+  for (auto _ : state)
+    for (double d : values) benchmark::DoNotOptimize(db::sqlite::real_decimal(d));
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_RealDecimal)->Arg(0)->Arg(1);
 
 }  // namespace
 

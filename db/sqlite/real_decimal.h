@@ -15,14 +15,16 @@ inline constexpr int kRealDigits = 15;
 inline constexpr std::size_t kRealTextSize = 32;
 
 // Writes `d` in scientific form ("9.5e-01") with its shortest round-trip
-// digits, or rounded to kRealDigits significant digits when it has more;
-// `out` holds kRealTextSize characters. Returns the end of the text. A value
-// that is not finite writes the library's "inf"/"nan".
+// digits, or rounded to kRealDigits significant digits when it has more and
+// is not an exact integer (below 2^53); `out` holds kRealTextSize
+// characters. Returns the end of the text. A value that is not finite
+// writes the library's "inf"/"nan".
 char* real_decimal_text(double d, char* out, bool& rounded);
 
-// `d` rounded to kRealDigits significant digits; `d` itself when it is whole
-// and exact, already short, or not finite. Cheap for short values: one
-// shortest conversion, and a second one plus a parse only for long ones.
+// The value real_decimal_text writes, read back: `d` rounded to kRealDigits
+// significant digits; `d` itself when it is an exact integer, already short,
+// or not finite. Short values are recognised in a few nanoseconds without
+// any text; only long ones (binary noise) pay for writing and parsing it.
 double real_decimal(double d);
 
 }  // namespace db::sqlite

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace db::sqlite {
 namespace {
@@ -42,6 +46,43 @@ TEST(RealDecimal, CutsBinaryNoiseAndKeepsShortValues) {
     EXPECT_EQ(std::signbit(got), std::signbit(c.expected)) << c.id;
   }
   EXPECT_TRUE(std::isnan(real_decimal(std::nan(""))));
+}
+
+// The value the 15-digit text gives back, as Oracle's functions read it; the
+// quick test for short values must never answer differently.
+double by_text(double d) {
+  char text[kRealTextSize];
+  bool rounded = false;
+  const char* last = real_decimal_text(d, text, rounded);
+  double out = d;
+  if (rounded && std::from_chars(text, last, out).ec != std::errc()) out = d;
+  return out;
+}
+
+TEST(RealDecimal, AgreesWithTheDecimalTextOnEveryShape) {
+  std::mt19937_64 random(20261214);
+  const auto decimal = [&](int digits, int exponent) {
+    std::string text = std::to_string(random() % 100000000000000000ull).substr(0, digits);
+    text += "e" + std::to_string(exponent);
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return d;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const int exponent = static_cast<int>(random() % 70) - 30;
+    double d = decimal(digits, exponent);
+    if (i % 3 == 1) d += decimal(digits, exponent - static_cast<int>(random() % 4));  // sums
+    if (i % 3 == 2) {
+      const std::uint64_t bits = random();
+      std::memcpy(&d, &bits, sizeof d);  // any double at all
+    }
+    if (i % 2) d = -d;
+    const double got = real_decimal(d), expected = by_text(d);
+    if (std::isnan(expected)) continue;
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+        << "value " << d << " gave " << got << ", its 15-digit text " << expected;
+  }
 }
 
 }  // namespace
