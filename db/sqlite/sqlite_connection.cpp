@@ -283,7 +283,6 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   // WAL is a property of the file, set when it is built. A log-on never
   // changes it: that would need every other connection out of the file.
   exec("PRAGMA foreign_keys=ON");
-  exec("PRAGMA mmap_size=268435456");
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
   register_functions();
