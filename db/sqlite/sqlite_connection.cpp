@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -74,6 +75,107 @@ std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
   auto turn = std::make_shared<WriterTurn>();
   turns[key] = turn;
   return turn;
+}
+
+// Checkpoints of one database file (copying the write-ahead log into the
+// file and syncing it: tens of milliseconds on a busy disk) run on a thread
+// of their own. SQLite would run them inside the commit that fills the log,
+// while that writer still holds the write turn and every other writer waits.
+// Each kCheckpointPages frames the thread copies the log while the writers
+// go on; once the log holds kRestartPages it copies the little written
+// since, in the write turn, so that the next writer starts the log over
+// (SQLite restarts it only when every frame is in the file). Past
+// kInlineCheckpointPages (the thread cannot keep up) a commit checkpoints
+// itself, so the log never grows without bound.
+constexpr int kCheckpointPages = 1000;  // SQLite's own automatic checkpoint size
+constexpr int kRestartPages = 10000;
+constexpr int kInlineCheckpointPages = 30000;
+
+class Checkpointer {
+ public:
+  Checkpointer(std::string path, std::shared_ptr<WriterTurn> turn)
+      : path_(std::move(path)), turn_(std::move(turn)), thread_([this] { run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // After a commit that left `pages` frames in the log.
+  void committed(int pages) {
+    {
+      std::lock_guard lock(mutex_);
+      if (pages < copied_) copied_ = 0;  // the log started over
+      if (pages < copied_ + kCheckpointPages) return;
+      copied_ = pages;
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_close(db);
+      db = nullptr;  // the writers' own limit still checkpoints
+    } else {
+      // A handle learns that the file keeps a log when it first reads it.
+      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || wanted_; });
+      if (stop_ || db == nullptr) break;
+      wanted_ = false;
+      lock.unlock();
+      // PASSIVE: copies what no reader still needs, never waits for anyone.
+      int frames = 0;
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+      if (frames >= kRestartPages && turn_->take(std::chrono::milliseconds(5000))) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        turn_->give_back();
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  std::string path_;
+  std::shared_ptr<WriterTurn> turn_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int copied_ = 0;  // frames in the log when the last checkpoint was asked for
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once the rest is built
+};
+
+std::shared_ptr<Checkpointer> checkpointer(const std::string& path,
+                                           const std::shared_ptr<WriterTurn>& turn) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<Checkpointer>> all;
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path;
+  std::lock_guard lock(mutex);
+  if (auto c = all[key].lock()) return c;
+  auto c = std::make_shared<Checkpointer>(path, turn);
+  all[key] = c;
+  return c;
+}
+
+// Called by SQLite after each commit with the frames now in the log.
+int after_commit(void* checkpoints, sqlite3* db, const char* schema, int pages) {
+  if (pages >= kInlineCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  else
+    static_cast<Checkpointer*>(checkpoints)->committed(pages);
+  return SQLITE_OK;
 }
 
 // A translated, prepared statement.
@@ -224,6 +326,7 @@ class SqliteConnection final : public Connection {
   int depth_ = 0;
   std::shared_ptr<WriterTurn> turn_;
   bool holds_turn_ = false;
+  std::shared_ptr<Checkpointer> checkpoints_;
   Catalog catalog_;
   std::shared_ptr<SequenceStore> sequences_;
   std::unordered_map<std::string, std::int64_t> current_values_;
@@ -282,6 +385,8 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   // WAL is a property of the file, set when it is built. A log-on never
   // changes it: that would need every other connection out of the file.
   exec("PRAGMA foreign_keys=ON");
+  checkpoints_ = checkpointer(path_, turn_);
+  sqlite3_wal_hook(db_, after_commit, checkpoints_.get());
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
   register_functions();
