@@ -18,14 +18,17 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frame/table_list_codec.h"
@@ -104,6 +107,10 @@ struct Trace {
   // When each running statement started (SQLite's own profile counts whole
   // milliseconds).
   std::map<sqlite3_stmt*, std::chrono::steady_clock::time_point> started;
+  // The write turn: from BEGIN IMMEDIATE to the end of COMMIT.
+  std::chrono::steady_clock::time_point turn_started;
+  long turns = 0;
+  std::int64_t turn_nanoseconds = 0;
 
   Statement& of(const std::string& sql, sqlite3* db) {
     auto [it, added] = index.try_emplace(sql, statements.size());
@@ -115,6 +122,8 @@ struct Trace {
     statements.clear();
     index.clear();
     started.clear();
+    turns = 0;
+    turn_nanoseconds = 0;
     on = true;
   }
   void stop() {
@@ -133,6 +142,8 @@ int on_trace(unsigned type, void*, void* p, void* x) {
     const char* sql = trigger ? text : sqlite3_sql(stmt);
     if (sql != nullptr) ++trace.of(sql, sqlite3_db_handle(stmt)).runs;
     if (!trigger) trace.started[stmt] = std::chrono::steady_clock::now();
+    if (sql != nullptr && std::strcmp(sql, "BEGIN IMMEDIATE") == 0)
+      trace.turn_started = trace.started[stmt];
   } else if (type == SQLITE_TRACE_PROFILE) {
     const auto start = trace.started.find(stmt);
     if (start == trace.started.end()) return 0;
@@ -140,6 +151,13 @@ int on_trace(unsigned type, void*, void* p, void* x) {
                                 std::chrono::steady_clock::now() - start->second)
                                 .count();
     trace.started.erase(start);
+    const char* text = sqlite3_sql(stmt);
+    if (text != nullptr && std::strcmp(text, "COMMIT") == 0) {
+      ++trace.turns;
+      trace.turn_nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                    std::chrono::steady_clock::now() - trace.turn_started)
+                                    .count();
+    }
     if (const char* sql = sqlite3_sql(stmt)) {
       Statement& s = trace.of(sql, sqlite3_db_handle(stmt));
       s.nanoseconds += ns;
@@ -250,13 +268,13 @@ std::string database_path() {
   return path;
 }
 
-struct Dock {
-  test_support::TestServer server{
-      services::registry(), "[Server]\nDatabase=DEMO\n[Databases]\nDEMO=" + database_path() + "\n"};
-  std::unique_ptr<httplib::Client> client = server.client("DEMO", "demo");
+// A dock terminal: its own keep-alive connection and session.
+struct Terminal {
+  std::unique_ptr<httplib::Client> client;
   httplib::Headers session;
 
-  Dock() {
+  explicit Terminal(const test_support::TestServer& server)
+      : client(server.client("DEMO", "demo")) {
     // Headers and body leave in one go (no wait on the delayed ack).
     client->set_tcp_nodelay(true);
     auto r = client->Get("/datasnap/rest/TMarvane/GetDate");
@@ -269,6 +287,13 @@ struct Dock {
     if (!r) return "no answer";
     return r->status == 200 ? "" : std::to_string(r->status) + " " + r->reason;
   }
+};
+
+struct Dock {
+  test_support::TestServer server{
+      services::registry(), "[Server]\nDatabase=DEMO\n[Databases]\nDEMO=" + database_path() + "\n"};
+  Terminal terminal{server};
+  std::string post(int i) { return terminal.post(i); }
 };
 
 Dock& dock() {
@@ -334,7 +359,14 @@ void print_costs() {
   std::vector<Statement> s = trace.statements;
   std::sort(s.begin(), s.end(),
             [](const Statement& a, const Statement& b) { return a.nanoseconds > b.nanoseconds; });
-  std::printf("\n-- what each statement cost over that run (SQLite's own time)\n");
+  std::int64_t in_sqlite = 0;
+  for (const Statement& x : s) in_sqlite += x.nanoseconds;
+  std::printf(
+      "\n-- the write turn, held from BEGIN IMMEDIATE to the end of COMMIT: %.0f us a read, "
+      "%.0f us of it in SQLite\n",
+      trace.turns ? trace.turn_nanoseconds / 1e3 / trace.turns : 0.0,
+      trace.turns ? in_sqlite / 1e3 / trace.turns : 0.0);
+  std::printf("\n-- what each statement cost over that run (time inside SQLite)\n");
   std::printf("%8s %10s %8s %8s  statement\n", "runs", "total ms", "us/run", "max us");
   for (const Statement& x : s) {
     std::string line = x.sql.substr(0, 110);
@@ -343,6 +375,45 @@ void print_costs() {
                 x.runs ? x.nanoseconds / 1e3 / static_cast<double>(x.runs) : 0.0, x.longest / 1e3,
                 line.c_str());
   }
+}
+
+// Sixteen terminals reading at once (boxes 80,000 to 83,999), without wrk:
+// the write turn as it is held when every terminal waits for it.
+void sixteen_at_once() {
+  Dock& d = dock();
+  constexpr int kTerminals = 16;
+  constexpr int kReads = 250;
+  std::vector<std::unique_ptr<Terminal>> terminals;
+  for (int t = 0; t < kTerminals; ++t) terminals.push_back(std::make_unique<Terminal>(d.server));
+  for (auto& t : terminals)
+    t->client->Get("/datasnap/rest/TExpedicao/getItensRecebimento/0", t->session);
+  std::vector<std::vector<double>> waits(kTerminals);
+  std::atomic<int> refused = 0;
+  trace.start();
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kTerminals; ++t)
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < kReads; ++k) {
+        const auto sent = std::chrono::steady_clock::now();
+        if (!terminals[t]->post(80000 + k * kTerminals + t).empty()) ++refused;
+        waits[t].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                .count());
+      }
+    });
+  for (auto& th : threads) th.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  trace.stop();
+  std::vector<double> all;
+  for (const auto& w : waits) all.insert(all.end(), w.begin(), w.end());
+  std::sort(all.begin(), all.end());
+  std::printf(
+      "\n-- %d terminals at once, in this process: %.0f reads/s, p50 %.1f ms, p99 %.1f ms, "
+      "%d refused; the write turn held %.0f us a read\n",
+      kTerminals, all.size() / seconds, all[all.size() / 2], all[all.size() * 99 / 100],
+      refused.load(), trace.turns ? trace.turn_nanoseconds / 1e3 / trace.turns : 0.0);
 }
 
 }  // namespace
@@ -360,6 +431,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  print_costs();
+  sixteen_at_once();
   print_costs();
   return 0;
 }

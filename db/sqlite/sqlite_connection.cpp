@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -40,27 +41,43 @@ std::unordered_set<sqlite3*> open_handles;
 
 // The writers of one database file in this process take turns: a
 // transaction (which takes SQLite's single write lock at once) waits for its
-// turn here and is woken when the previous writer ends, instead of polling
-// the lock with SQLite's sleeps of up to 100 ms. Not owned by a thread.
+// turn here instead of polling the lock with SQLite's sleeps of up to 100 ms.
+// The turn passes straight to the writer that has waited longest, so that
+// under a steady stream of writers none waits much longer than the others.
+// Not owned by a thread.
 class WriterTurn {
  public:
   bool take(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    if (!free_.wait_for(lock, patience, [this] { return !taken_; })) return false;
-    taken_ = true;
-    return true;
+    if (!taken_ && waiting_.empty()) {
+      taken_ = true;
+      return true;
+    }
+    Waiter me;
+    waiting_.push_back(&me);
+    if (me.woken.wait_for(lock, patience, [&] { return me.granted; })) return true;
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me));
+    return false;
   }
   void give_back() {
-    {
-      std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) {
       taken_ = false;
+      return;
     }
-    free_.notify_one();
+    Waiter* next = waiting_.front();
+    waiting_.pop_front();
+    next->granted = true;
+    next->woken.notify_one();  // under the lock: the waiter lives on its own stack
   }
 
  private:
+  struct Waiter {
+    std::condition_variable woken;
+    bool granted = false;
+  };
   std::mutex mutex_;
-  std::condition_variable free_;
+  std::deque<Waiter*> waiting_;
   bool taken_ = false;
 };
 
@@ -89,6 +106,7 @@ std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
 // itself, so the log never grows without bound.
 constexpr int kCheckpointPages = 1000;  // SQLite's own automatic checkpoint size
 constexpr int kRestartPages = 10000;
+constexpr int kRestartBacklog = 100;  // frames written during a pass that need no further one
 constexpr int kInlineCheckpointPages = 30000;
 
 class Checkpointer {
@@ -133,8 +151,15 @@ class Checkpointer {
       wanted_ = false;
       lock.unlock();
       // PASSIVE: copies what no reader still needs, never waits for anyone.
+      // Frames written meanwhile are copied by a further pass or two, so that
+      // the pass in the turn has little left to copy.
       int frames = 0;
       sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+      for (int pass = 0; pass < 2 && frames >= kRestartPages; ++pass) {
+        const int before = frames;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames - before < kRestartBacklog) break;
+      }
       if (frames >= kRestartPages && turn_->take(std::chrono::milliseconds(5000))) {
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         turn_->give_back();

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "db/build_database.h"
@@ -377,6 +378,42 @@ TEST_F(SqliteConnectionTest, WritersOfTheProcessTakeTurnsAndGiveTheTurnBack) {
   other_connection->start_transaction();
   other_connection->commit();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+// The turn passes to the writer that has waited longest, never to one that
+// asks just as it is given back: with writers always asking, none is passed
+// over again and again.
+TEST_F(SqliteConnectionTest, WaitingWritersGetTheTurnInTheOrderTheyAskedForIt) {
+  conn->start_transaction();
+  std::mutex mutex;
+  std::vector<int> order;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      auto c = database.connect();
+      c->start_transaction();
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(w);
+      }
+      c->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET) VALUES (:id)",
+                 {{"id", Value(std::int64_t(30 + w))}});
+      c->commit();
+    });
+    // Each one waits before the next asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // The writer that gives the turn back and asks again at once comes last.
+  conn->commit();
+  conn->start_transaction();
+  {
+    std::lock_guard lock(mutex);
+    order.push_back(9);
+  }
+  conn->commit();
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 9}));
+  EXPECT_EQ(count_pallets(), 6);
 }
 
 // Writers leave copying the write-ahead log into the database file (a
