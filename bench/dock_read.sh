@@ -19,7 +19,8 @@ TARVOS=${TARVOS:-$BUILD/host/tarvos}
 SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 PORT=${PORT:-18515}
 WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
+# The server is waited for: a run started right after this one needs its port.
+trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$WORK"' EXIT
 "$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
 # Dates are Julian day numbers.
 sqlite3 "$WORK/demo.db" <<'SQL'
@@ -108,7 +109,9 @@ if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
 fi
 cp "$TARVOS" "$WORK/tarvos"
 (cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
+SERVER=$!
 sleep 1
+kill -0 "$SERVER" 2>/dev/null || { echo "the server did not start"; exit 1; }
 BASE=http://127.0.0.1:$PORT/datasnap/rest
 session() {
   curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
