@@ -325,12 +325,13 @@ void print_plans() {
       "them, with their plans\n\n");
   for (const Statement& s : trace.statements) {
     std::printf("[%d] %s\n", ++n, s.sql.c_str());
-    if (s.sql.rfind("--", 0) == 0) {
-      const std::string name = s.sql.substr(s.sql.find("TRIGGER") + 8);
-      for (const std::string& body : trigger_statements(s.db, name)) {
+    if (s.sql.rfind("-- TRIGGER ", 0) == 0) {
+      for (const std::string& body : trigger_statements(s.db, s.sql.substr(11))) {
         std::printf("   trigger statement:%s\n", body.c_str());
         large_scans += print_plan(s.db, body);
       }
+    } else if (s.sql.rfind("--", 0) == 0) {
+      std::printf("   (a statement of the trigger above)\n");
     } else {
       large_scans += print_plan(s.db, s.sql);
     }
