@@ -410,11 +410,12 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   // WAL is a property of the file, set when it is built. A log-on never
   // changes it: that would need every other connection out of the file.
   exec("PRAGMA foreign_keys=ON");
-  checkpoints_ = checkpointer(path_, turn_);
-  sqlite3_wal_hook(db_, after_commit, checkpoints_.get());
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
   register_functions();
+  // Commits leave checkpoints to the file's checkpoint thread.
+  checkpoints_ = checkpointer(path_, turn_);
+  sqlite3_wal_hook(db_, after_commit, checkpoints_.get());
 }
 
 void SqliteConnection::load_catalog() {
