@@ -9,8 +9,10 @@
 # pallets), 100,000 stock lots of this plant, and 100,000 boxes announced on
 # order 65001's invoice (65001/1) in pallets of 12, which the reads take.
 # Before the HTTP runs dock_read_bench prints every statement a read runs with
-# its query plan, then posts reads one after another and prints what each
-# statement cost. Needs a Release build configured with -DTARVOS_BENCH=ON
+# its query plan, then posts reads one after another and from sixteen
+# terminals at once, with what each statement cost and how long a read holds
+# the database's write turn (the reads of all terminals take it one at a
+# time, so that time bounds the reads per second). Needs a Release build configured with -DTARVOS_BENCH=ON
 # (targets tarvos and dock_read_bench) in $BUILD, sqlite3 and wrk.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -7,9 +7,12 @@
 //   dock_read_bench [benchmark flags]         posts two reads and prints every
 //                                             statement they ran as SQLite ran it
 //                                             with its query plan (and those of
-//                                             the triggers fired), then posts
-//                                             reads one after another and prints
-//                                             what each statement cost.
+//                                             the triggers fired); posts reads
+//                                             one after another, then from
+//                                             sixteen terminals at once, and
+//                                             prints what each statement cost
+//                                             and how long the write turn was
+//                                             held.
 //
 // The statements are seen through SQLite itself (a trace set on every
 // connection the process opens), so nothing the posting runs is left out.
