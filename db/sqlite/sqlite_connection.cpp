@@ -10,9 +10,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -40,27 +42,43 @@ std::unordered_set<sqlite3*> open_handles;
 
 // The writers of one database file in this process take turns: a
 // transaction (which takes SQLite's single write lock at once) waits for its
-// turn here and is woken when the previous writer ends, instead of polling
-// the lock with SQLite's sleeps of up to 100 ms. Not owned by a thread.
+// turn here instead of polling the lock with SQLite's sleeps of up to 100 ms.
+// The turn passes straight to the writer that has waited longest, so that
+// under a steady stream of writers none waits much longer than the others.
+// Not owned by a thread.
 class WriterTurn {
  public:
   bool take(std::chrono::milliseconds patience) {
     std::unique_lock lock(mutex_);
-    if (!free_.wait_for(lock, patience, [this] { return !taken_; })) return false;
-    taken_ = true;
-    return true;
+    if (!taken_ && waiting_.empty()) {
+      taken_ = true;
+      return true;
+    }
+    Waiter me;
+    waiting_.push_back(&me);
+    if (me.woken.wait_for(lock, patience, [&] { return me.granted; })) return true;
+    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me));
+    return false;
   }
   void give_back() {
-    {
-      std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) {
       taken_ = false;
+      return;
     }
-    free_.notify_one();
+    Waiter* next = waiting_.front();
+    waiting_.pop_front();
+    next->granted = true;
+    next->woken.notify_one();  // under the lock: the waiter lives on its own stack
   }
 
  private:
+  struct Waiter {
+    std::condition_variable woken;
+    bool granted = false;
+  };
   std::mutex mutex_;
-  std::condition_variable free_;
+  std::deque<Waiter*> waiting_;
   bool taken_ = false;
 };
 
@@ -75,6 +93,115 @@ std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
   auto turn = std::make_shared<WriterTurn>();
   turns[key] = turn;
   return turn;
+}
+
+// Checkpoints of one database file (copying the write-ahead log into the
+// file and syncing it: tens of milliseconds on a busy disk) run on a thread
+// of their own. SQLite would run them inside the commit that fills the log,
+// while that writer still holds the write turn and every other writer waits.
+// Each kCheckpointPages frames the thread copies the log while the writers
+// go on; once the log holds kRestartPages it copies the little written
+// since, in the write turn, so that the next writer starts the log over
+// (SQLite restarts it only when every frame is in the file). Past
+// kInlineCheckpointPages (the thread cannot keep up) a commit checkpoints
+// itself, so the log never grows without bound.
+constexpr int kCheckpointPages = 1000;  // SQLite's own automatic checkpoint size
+constexpr int kRestartPages = 10000;
+constexpr int kRestartBacklog = 100;  // frames written during a pass that need no further one
+constexpr int kInlineCheckpointPages = 30000;
+
+class Checkpointer {
+ public:
+  Checkpointer(std::string path, std::shared_ptr<WriterTurn> turn)
+      : path_(std::move(path)), turn_(std::move(turn)), thread_([this] { run(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  // After a commit that left `pages` frames in the log.
+  void committed(int pages) {
+    {
+      std::lock_guard lock(mutex_);
+      if (pages < copied_) copied_ = 0;  // the log started over
+      if (pages < copied_ + kCheckpointPages) return;
+      copied_ = pages;
+      wanted_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_close(db);
+      db = nullptr;  // the writers' own limit still checkpoints
+    } else {
+      // A handle learns that the file keeps a log when it first reads it.
+      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || wanted_; });
+      if (stop_ || db == nullptr) break;
+      wanted_ = false;
+      lock.unlock();
+      // PASSIVE: copies what no reader still needs, never waits for anyone.
+      // Frames written meanwhile are copied by a further pass or two, so that
+      // the pass in the turn has little left to copy.
+      int frames = 0;
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+      for (int pass = 0; pass < 2 && frames >= kRestartPages; ++pass) {
+        const int before = frames;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames - before < kRestartBacklog) break;
+      }
+      if (frames >= kRestartPages && turn_->take(std::chrono::milliseconds(5000))) {
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        turn_->give_back();
+      }
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  std::string path_;
+  std::shared_ptr<WriterTurn> turn_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  int copied_ = 0;  // frames in the log when the last checkpoint was asked for
+  bool wanted_ = false;
+  bool stop_ = false;
+  std::thread thread_;  // last: starts once the rest is built
+};
+
+std::shared_ptr<Checkpointer> checkpointer(const std::string& path,
+                                           const std::shared_ptr<WriterTurn>& turn) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, std::weak_ptr<Checkpointer>> all;
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(path, ec).string();
+  if (ec) key = path;
+  std::lock_guard lock(mutex);
+  if (auto c = all[key].lock()) return c;
+  auto c = std::make_shared<Checkpointer>(path, turn);
+  all[key] = c;
+  return c;
+}
+
+// Called by SQLite after each commit with the frames now in the log.
+int after_commit(void* checkpoints, sqlite3* db, const char* schema, int pages) {
+  if (pages >= kInlineCheckpointPages)
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  else
+    static_cast<Checkpointer*>(checkpoints)->committed(pages);
+  return SQLITE_OK;
 }
 
 // A translated, prepared statement.
@@ -225,6 +352,7 @@ class SqliteConnection final : public Connection {
   int depth_ = 0;
   std::shared_ptr<WriterTurn> turn_;
   bool holds_turn_ = false;
+  std::shared_ptr<Checkpointer> checkpoints_;
   Catalog catalog_;
   std::shared_ptr<SequenceStore> sequences_;
   std::unordered_map<std::string, std::int64_t> current_values_;
@@ -286,6 +414,9 @@ void SqliteConnection::log_on(const ConnectParams& params) {
   sequences_ = SequenceStore::for_database(path_);
   load_catalog();
   register_functions();
+  // Commits leave checkpoints to the file's checkpoint thread.
+  checkpoints_ = checkpointer(path_, turn_);
+  sqlite3_wal_hook(db_, after_commit, checkpoints_.get());
 }
 
 void SqliteConnection::load_catalog() {

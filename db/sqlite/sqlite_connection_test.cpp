@@ -3,10 +3,12 @@
 #include "db/sqlite/sqlite_connection.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "db/build_database.h"
@@ -431,6 +433,84 @@ TEST_F(SqliteConnectionTest, WritersOfTheProcessTakeTurnsAndGiveTheTurnBack) {
   other_connection->start_transaction();
   other_connection->commit();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+// The turn passes to the writer that has waited longest, never to one that
+// asks just as it is given back: with writers always asking, none is passed
+// over again and again.
+TEST_F(SqliteConnectionTest, WaitingWritersGetTheTurnInTheOrderTheyAskedForIt) {
+  conn->start_transaction();
+  std::mutex mutex;
+  std::vector<int> order;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < 4; ++w) {
+    writers.emplace_back([&, w] {
+      auto c = database.connect();
+      c->start_transaction();
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(w);
+      }
+      c->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET) VALUES (:id)",
+                 {{"id", Value(std::int64_t(30 + w))}});
+      c->commit();
+    });
+    // Each one waits before the next asks.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  // The writer that gives the turn back and asks again at once comes last.
+  conn->commit();
+  conn->start_transaction();
+  {
+    std::lock_guard lock(mutex);
+    order.push_back(9);
+  }
+  conn->commit();
+  for (auto& t : writers) t.join();
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 9}));
+  EXPECT_EQ(count_pallets(), 6);
+}
+
+// Writers leave copying the write-ahead log into the database file (a
+// checkpoint: tens of milliseconds that every other writer would wait for)
+// to a thread of the process; the log is still copied, and starts over once
+// all of it is in the file.
+TEST_F(SqliteConnectionTest, TheLogIsCopiedIntoTheFileAndStartsOver) {
+  const auto size_before = std::filesystem::file_size(database.path());
+  // About 12,000 pages of 4 KiB in 12 commits.
+  const db::Blob photo{std::string(4000 * 1024, 'x')};
+  for (int i = 0; i < 12; ++i) {
+    conn->start_transaction();
+    conn->execute("INSERT INTO zenda_pcp.teste_pallet (ID_PALLET, FOTO) VALUES (:id, :foto)",
+                  {{"id", Value(std::int64_t(100 + i))}, {"foto", Value(photo)}});
+    conn->commit();
+  }
+  // A plain SQLite handle that never checkpoints: its commits tell how many
+  // frames the log holds.
+  sqlite3* probe = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(database.path().c_str(), &probe, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  sqlite3_busy_timeout(probe, 2000);
+  int frames = -1;
+  sqlite3_wal_hook(
+      probe,
+      [](void* out, sqlite3*, const char*, int pages) {
+        *static_cast<int*>(out) = pages;
+        return SQLITE_OK;
+      },
+      &frames);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    sqlite3_exec(probe,
+                 "UPDATE \"zenda_pcp.teste_pallet\" SET PESO = PESO + 1 WHERE ID_PALLET = 10",
+                 nullptr, nullptr, nullptr);
+  } while ((frames < 0 || frames > 100) && std::chrono::steady_clock::now() < deadline);
+  sqlite3_close(probe);
+  EXPECT_GE(frames, 0);
+  EXPECT_LE(frames, 100);
+  EXPECT_GT(std::filesystem::file_size(database.path()), size_before + 40'000'000);
+  EXPECT_EQ(count_pallets(), 14);
 }
 
 TEST_F(SqliteConnectionTest, BlocksCallProcedureStandIns) {

@@ -24,15 +24,19 @@ using db::Value;
 using expedicao::number_of;
 using expedicao::text_of;
 
-// The order a read is posted against: its state and the document it takes.
+// The order a read is posted against: its state and the document its items
+// were received with (the first item's; null before the first). One row
+// however many boxes the order holds.
 const frame::QueryDef& qEstadoRecepcao = expedicao::queries().add({
     .name = "qEstadoRecepcao",
-    .sql = "select it.numero_nota_entrada, r.data_encerramento , r.liberada_recepcao ,"
-           " r.utiliza_recepcao_forma_entrada, r.tipo_recepcao, r.codigo_empresa,\n"
-           "       r.numero_nota_entrada nota_recepcao, r.serie\n"
-           "  from zenda_ven.item_recepcao_produto it, zenda_ven.recepcao_produto r\n"
-           " where r.id_recepcao_produto = :id_recepcao_produto\n"
-           "   and r.id_recepcao_produto = it.id_recepcao_produto(+)",
+    .sql =
+        "select (select it.numero_nota_entrada from zenda_ven.item_recepcao_produto it\n"
+        "         where it.id_recepcao_produto = r.id_recepcao_produto\n"
+        "           and rownum = 1) numero_nota_entrada,\n"
+        "       r.data_encerramento , r.liberada_recepcao , r.utiliza_recepcao_forma_entrada,\n"
+        "       r.tipo_recepcao, r.codigo_empresa, r.numero_nota_entrada nota_recepcao, r.serie\n"
+        "  from zenda_ven.recepcao_produto r\n"
+        " where r.id_recepcao_produto = :id_recepcao_produto",
 });
 
 // A box by its number: the local stock lots (with the receiving they came
