@@ -137,8 +137,7 @@ class Checkpointer {
  private:
   void run() {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (open_database(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, &db) != SQLITE_OK) {
       sqlite3_close(db);
       db = nullptr;  // the writers' own limit still checkpoints
     } else {
