@@ -203,6 +203,21 @@ int after_commit(void* checkpoints, sqlite3* db, const char* schema, int pages) 
   return SQLITE_OK;
 }
 
+// An expression column is typed by its first row, so NVL(PESO_BRUTO * 0.15, 0)
+// whose first product has no gross weight would read as whole numbers and
+// show 2.955 as 3. A whole-number column holding a fraction in a later row
+// becomes a decimal column, as Oracle's NUMBER it stands for.
+void widen_whole_columns(ResultSet& rs) {
+  for (std::size_t i = 0; i < rs.columns.size(); ++i) {
+    if (rs.columns[i].type != DataType::Integer) continue;
+    for (const auto& row : rs.rows) {
+      if (!row[i].is_decimal()) continue;
+      rs.columns[i].type = DataType::Decimal;
+      break;
+    }
+  }
+}
+
 // A translated, prepared statement.
 struct Prepared {
   Translation translation;
@@ -239,6 +254,7 @@ class SqliteConnection final : public Connection {
     run(
         sql, params, macros, [&](const std::vector<Column>& c) { rs.columns = c; },
         [&](const std::vector<Value>& row) { rs.rows.push_back(row); }, false);
+    widen_whole_columns(rs);
     return rs;
   }
   void query_each(std::string_view sql, const Params& params, const Macros& macros,

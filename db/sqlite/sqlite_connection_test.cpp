@@ -193,6 +193,19 @@ TEST_F(SqliteConnectionTest, TypesColumnsFromDeclarationsAndValues) {
   EXPECT_EQ(rs.column_index("descricao"), 5);
 }
 
+// An expression column whose first row is a whole number still reads a later
+// row's fraction, and the column is then a decimal one.
+TEST_F(SqliteConnectionTest, AnExpressionColumnKeepsALaterRowsFraction) {
+  conn->execute("UPDATE zenda_pcp.teste_pallet SET peso = NULL WHERE id_pallet = 10");
+  conn->execute("UPDATE zenda_pcp.teste_pallet SET peso = 19.7 WHERE id_pallet = 11");
+  const auto rs = conn->query(
+      "SELECT NVL(peso * 0.15, 0) minimo FROM zenda_pcp.teste_pallet ORDER BY id_pallet");
+  ASSERT_EQ(rs.rows.size(), 2u);
+  EXPECT_EQ(rs.columns[0].type, DataType::Decimal);
+  EXPECT_EQ(rs.rows[0][0].as_double(), 0.0);
+  EXPECT_EQ(rs.rows[1][0], Value(2.955));
+}
+
 // SQLite computes NUMBER arithmetic in binary; the plant's Oracle answers in
 // decimal. Results read at most 15 significant digits, whether the column is
 // an expression or a declared NUMBER that stored a computed value.
