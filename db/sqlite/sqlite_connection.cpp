@@ -82,17 +82,24 @@ class WriterTurn {
   bool taken_ = false;
 };
 
-std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
+// The one T of a database file, shared by every connection of the process to
+// it (whatever path names the file) while any of them holds it.
+template <typename T, typename Make>
+std::shared_ptr<T> one_per_database_file(const std::string& path, Make make) {
   static std::mutex mutex;
-  static std::unordered_map<std::string, std::weak_ptr<WriterTurn>> turns;
+  static std::unordered_map<std::string, std::weak_ptr<T>> all;
   std::error_code ec;
   std::string key = std::filesystem::weakly_canonical(path, ec).string();
   if (ec) key = path;
   std::lock_guard lock(mutex);
-  if (auto turn = turns[key].lock()) return turn;
-  auto turn = std::make_shared<WriterTurn>();
-  turns[key] = turn;
-  return turn;
+  if (auto existing = all[key].lock()) return existing;
+  std::shared_ptr<T> made = make();
+  all[key] = made;
+  return made;
+}
+
+std::shared_ptr<WriterTurn> writer_turn(const std::string& path) {
+  return one_per_database_file<WriterTurn>(path, [] { return std::make_shared<WriterTurn>(); });
 }
 
 // Checkpoints of one database file (copying the write-ahead log into the
@@ -182,16 +189,8 @@ class Checkpointer {
 
 std::shared_ptr<Checkpointer> checkpointer(const std::string& path,
                                            const std::shared_ptr<WriterTurn>& turn) {
-  static std::mutex mutex;
-  static std::unordered_map<std::string, std::weak_ptr<Checkpointer>> all;
-  std::error_code ec;
-  std::string key = std::filesystem::weakly_canonical(path, ec).string();
-  if (ec) key = path;
-  std::lock_guard lock(mutex);
-  if (auto c = all[key].lock()) return c;
-  auto c = std::make_shared<Checkpointer>(path, turn);
-  all[key] = c;
-  return c;
+  return one_per_database_file<Checkpointer>(
+      path, [&] { return std::make_shared<Checkpointer>(path, turn); });
 }
 
 // Called by SQLite after each commit with the frames now in the log.
