@@ -12,13 +12,8 @@
 # badge_read_bench and traceability_label_bench), sqlite3 and wrk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build-rel}
-TARVOS=${TARVOS:-$BUILD/host/tarvos}
-SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 PORT=${PORT:-8097}
-WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
-"$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
+source bench/bench-common.sh
 sqlite3 "$WORK/demo.db" <<'SQL'
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999),
      first_day(d) AS (SELECT MIN(DATA_ABATE) FROM "zenda_pec.registro_abate")
@@ -37,24 +32,7 @@ TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/badge_read_bench" --benchmark_min_
 echo "== traceability label statement and merge through the SQLite driver"
 TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/traceability_label_bench" --benchmark_min_time=2
 
-cat > "$WORK/config.ini" <<INI
-[Server]
-Database=DEMO
-Port=$PORT
-[Databases]
-DEMO=$WORK/demo.db
-INI
-if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
-  echo "port $PORT is already in use"; exit 1
-fi
-cp "$TARVOS" "$WORK/tarvos"
-(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
-sleep 1
-BASE=http://127.0.0.1:$PORT/datasnap/rest
-session() {
-  curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
-    tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p'
-}
+start_server
 TODAY=$(curl -s -u DEMO:demo "$BASE/TMarvane/GetDate" | sed -n 's/.*"\([0-9/]*\)".*/\1/p')
 DAY=${TODAY//\//%2F}
 BADGE="$BASE/TAbate/GetCracha/1/$DAY/13${TODAY//\//}"

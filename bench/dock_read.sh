@@ -16,14 +16,8 @@
 # (targets tarvos and dock_read_bench) in $BUILD, sqlite3 and wrk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build-rel}
-TARVOS=${TARVOS:-$BUILD/host/tarvos}
-SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 PORT=${PORT:-18515}
-WORK=$(mktemp -d)
-# The server is waited for: a run started right after this one needs its port.
-trap 'kill $(jobs -p) 2>/dev/null || true; wait; rm -rf "$WORK"' EXIT
-"$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
+source bench/bench-common.sh
 # Dates are Julian day numbers.
 sqlite3 "$WORK/demo.db" <<'SQL'
 CREATE TEMP TABLE today AS SELECT julianday('now', 'localtime', 'start of day') d;
@@ -99,26 +93,7 @@ echo "stock lots: $(count zenda_pcp.lote_entrada), consistency records:" \
 echo "== statements of a read through the SQLite driver ($(uptime))"
 TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/dock_read_bench"
 
-cat > "$WORK/config.ini" <<INI
-[Server]
-Database=DEMO
-Port=$PORT
-[Databases]
-DEMO=$WORK/demo.db
-INI
-if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
-  echo "port $PORT is already in use"; exit 1
-fi
-cp "$TARVOS" "$WORK/tarvos"
-(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
-SERVER=$!
-sleep 1
-kill -0 "$SERVER" 2>/dev/null || { echo "the server did not start"; exit 1; }
-BASE=http://127.0.0.1:$PORT/datasnap/rest
-session() {
-  curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
-    tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p'
-}
+start_server
 SESSIONS=$(session)
 for _ in $(seq 2 16); do SESSIONS="$SESSIONS,$(session)"; done
 # The first call of a session opens its module's connection (an order

@@ -11,14 +11,9 @@
 # estoque_label_bench) in $BUILD, sqlite3, wrk and python3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build-rel}
-TARVOS=${TARVOS:-$BUILD/host/tarvos}
-SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 POSTS=${POSTS:-500}
 PORT=${PORT:-8098}
-WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
-"$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
+source bench/bench-common.sh
 sqlite3 "$WORK/demo.db" <<'SQL'
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 199999)
 INSERT INTO "zenda_pcp.lote_entrada" (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO,
@@ -51,24 +46,7 @@ echo "stock lots: $(sqlite3 "$WORK/demo.db" 'SELECT COUNT(*) FROM "zenda_pcp.lot
 echo "== label statement through the SQLite driver"
 TARVOS_BENCH_DB="$WORK/demo.db" "$BUILD/bench/estoque_label_bench" --benchmark_min_time=2
 
-cat > "$WORK/config.ini" <<INI
-[Server]
-Database=DEMO
-Port=$PORT
-[Databases]
-DEMO=$WORK/demo.db
-INI
-if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
-  echo "port $PORT is already in use"; exit 1
-fi
-cp "$TARVOS" "$WORK/tarvos"
-(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
-sleep 1
-BASE=http://127.0.0.1:$PORT/datasnap/rest
-session() {
-  curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
-    tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p'
-}
+start_server
 SESSIONS=$(session)
 for _ in $(seq 2 16); do SESSIONS="$SESSIONS,$(session)"; done
 LABEL="$BASE/TEstoque/GetEtiquetaProduto/01000150000200101000/"

@@ -9,13 +9,8 @@
 # and wrk.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${BUILD:-build-rel}
-TARVOS=${TARVOS:-$BUILD/host/tarvos}
-SECONDS_PER_RUN=${SECONDS_PER_RUN:-10}
 PORT=${PORT:-18498}
-WORK=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
-"$TARVOS" --create-demo-db "$WORK/demo.db" >/dev/null
+source bench/bench-common.sh
 # Julian day numbers: dates are stored as Julian days (REAL).
 sqlite3 "$WORK/demo.db" <<'SQL'
 CREATE TEMP TABLE today AS SELECT CAST(julianday('now', 'localtime', 'start of day') AS REAL) d;
@@ -68,24 +63,7 @@ plan "samples of the lot (tPreEtiquetaQtdAmostra)" \
 plan "next lot number of the day (tBuscaProximoSeqLote)" \
   "SELECT IFNULL(MAX(SEQUENCIA_LOTE), 0) + 1 FROM \"zenda_pcp.lote_separacao\" WHERE DATA_LOTE = $D"
 
-cat > "$WORK/config.ini" <<INI
-[Server]
-Database=DEMO
-Port=$PORT
-[Databases]
-DEMO=$WORK/demo.db
-INI
-if curl -s -o /dev/null "http://127.0.0.1:$PORT/"; then
-  echo "port $PORT is already in use"; exit 1
-fi
-cp "$TARVOS" "$WORK/tarvos"
-(cd "$WORK" && exec ./tarvos --headless >/dev/null 2>&1) &
-sleep 1
-BASE=http://127.0.0.1:$PORT/datasnap/rest
-session() {
-  curl -s -D - -u DEMO:demo "$BASE/TMarvane/GetDate" -o /dev/null |
-    tr -d '\r' | sed -n 's/^Pragma: dssession=\([^,]*\),.*/\1/p'
-}
+start_server
 TODAY=$(curl -s -u DEMO:demo "$BASE/TMarvane/GetDate" | grep -o "[0-9][0-9]/[0-9][0-9]/[0-9]\{4\}" | head -1)
 DAY=${TODAY//\//%2F}
 SESSIONS=""
