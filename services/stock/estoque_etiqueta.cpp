@@ -1,5 +1,9 @@
 // TEstoque.GetEtiquetaProduto: a box's stock picture from its scanned label,
 // before the terminal edits or moves the box.
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
 #include "services/stock/estoque_values.h"
 #include "services/stock/t_estoque.h"
 #include "services/stock/t_estoque_queries.h"
@@ -8,10 +12,10 @@ namespace services {
 
 namespace {
 
-// The item of the barcode layout for one code length that holds the given
-// column. A label read asks for the box number on every call: an equality on
-// the column and the index on (layout, column, sequence) find it without a
-// sort.
+// The items of the barcode layouts for one code length that hold the given
+// column. A label read asks for the box number on every call; the rows found
+// are few (usually one), so the lowest sequence is picked in code rather than
+// by a sort in the database.
 const frame::QueryDef& tParametroCodigoBarras = estoque::queries().add({
     .name = "tParametroCodigoBarras",
     .sql = "SELECT i.COLUNA_RELACIONADA, i.POSICAO, i.QTD_DIGITOS, i.SEQUENCIA, i.DESCRICAO\n"
@@ -19,9 +23,22 @@ const frame::QueryDef& tParametroCodigoBarras = estoque::queries().add({
            "       zenda_pcp.item_parametro_codigo_barras i\n"
            " WHERE p.campo_chave = :CAMPO_CHAVE\n"
            "   AND i.id_parametro_codigo_barras = p.id_parametro_codigo_barras\n"
-           "   AND i.coluna_relacionada = :COLUNA_RELACIONADA\n"
-           " ORDER BY i.SEQUENCIA",
+           "   AND i.coluna_relacionada = :COLUNA_RELACIONADA",
 });
+
+// The row an ascending sort on SEQUENCIA would put first: the lowest sequence,
+// the first row read among equals, rows without a sequence last.
+std::size_t primeiro_por_sequencia(const frame::Table& items) {
+  const int column = items.field_index("SEQUENCIA");
+  std::size_t best = 0;
+  for (std::size_t r = 1; r < items.rows.size(); ++r) {
+    const db::Value& candidate = items.rows[r].current[static_cast<std::size_t>(column)];
+    const db::Value& chosen = items.rows[best].current[static_cast<std::size_t>(column)];
+    if (candidate.is_null()) continue;
+    if (chosen.is_null() || candidate.as_double() < chosen.as_double()) best = r;
+  }
+  return best;
+}
 
 }  // namespace
 
@@ -34,8 +51,13 @@ std::string TEstoque::numero_caixa_do_codigo(const std::string& codbar) {
   layout.set_param("COLUNA_RELACIONADA", db::Value("NUMERO_CAIXA"));
   layout.open();
   if (layout.empty()) return {};
-  const auto position = static_cast<std::int64_t>(db::number_or_zero(layout.value("POSICAO")));
-  const auto digits = static_cast<std::int64_t>(db::number_or_zero(layout.value("QTD_DIGITOS")));
+  const frame::Table& items = layout.table();
+  const std::vector<db::Value>& item = items.rows[primeiro_por_sequencia(items)].current;
+  const auto at = [&](std::string_view field) -> const db::Value& {
+    return item[static_cast<std::size_t>(items.field_index(field))];
+  };
+  const auto position = static_cast<std::int64_t>(db::number_or_zero(at("POSICAO")));
+  const auto digits = static_cast<std::int64_t>(db::number_or_zero(at("QTD_DIGITOS")));
   const std::size_t start = position < 1 ? 0 : static_cast<std::size_t>(position - 1);
   if (start >= codbar.size() || digits <= 0) return {};
   return codbar.substr(start, static_cast<std::size_t>(digits));
