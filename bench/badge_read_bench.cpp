@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_database.h"
 #include "db/sqlite/oracle_dialect.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
@@ -20,18 +21,10 @@
 
 namespace {
 
-struct Fixture {
-  frame::SessionData session;
-  frame::ServerSettings settings;
-  std::unique_ptr<frame::ModuleConnection> connection;
+struct Fixture : bench::DemoConnection {
   db::DateTime today;
 
-  explicit Fixture(const std::string& path) {
-    settings.databases.aliases["DEMO"] = path;
-    session.set("database", "DEMO");
-    session.set("username", "DEMO");
-    session.set("password", "demo");
-    connection = std::make_unique<frame::ModuleConnection>(session, settings);
+  explicit Fixture(const std::string& path) : DemoConnection(path) {
     const db::ResultSet rs =
         connection->get().query("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL");
     today = *frame::parse_datetime(rs.rows.at(0).at(0).as_text(), settings.regional);
@@ -47,14 +40,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-  static Fixture f([] {
-    const char* path = std::getenv("TARVOS_BENCH_DB");
-    if (path == nullptr || *path == '\0') {
-      std::fprintf(stderr, "TARVOS_BENCH_DB must name the database (see bench/badge_read.sh)\n");
-      std::exit(2);
-    }
-    return std::string(path);
-  }());
+  static Fixture f(bench::from_script("TARVOS_BENCH_DB", "bench/badge_read.sh"));
   return f;
 }
 
@@ -62,18 +48,10 @@ void print_plan() {
   Fixture& f = fixture();
   frame::Query q(services::abate::qRegistroAbate, *f.connection);
   f.prepare(q, "13");
-  db::sqlite::Catalog catalog;
-  catalog.schemas = db::sqlite::Catalog::plant_schemas();
-  const std::string oracle = q.statement();
-  std::printf("-- GetCracha statement as the SQLite driver runs it:\n%s\n\n",
-              db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan =
-      f.connection->get().query("EXPLAIN QUERY PLAN " + oracle, {{"codigo_empresa", db::Value(1)},
-                                                                 {"data_abate", db::Value(f.today)},
-                                                                 {"cracha", db::Value("13")}});
-  std::printf("-- EXPLAIN QUERY PLAN:\n");
-  const int detail = plan.column_index("detail");
-  for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
+  bench::print_plan(f.connection->get(), "GetCracha statement", q.statement(),
+                    {{"codigo_empresa", db::Value(1)},
+                     {"data_abate", db::Value(f.today)},
+                     {"cracha", db::Value("13")}});
   const db::ResultSet n =
       f.connection->get().query("SELECT COUNT(*) FROM zenda_pec.registro_abate");
   std::printf("-- carcasses in the table: %s\n\n", n.rows.at(0).at(0).as_text().c_str());

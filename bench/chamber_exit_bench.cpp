@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_database.h"
 #include "db/sqlite/oracle_dialect.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
@@ -20,27 +21,13 @@
 namespace {
 
 std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') {
-    std::fprintf(stderr, "%s must be set (see bench/chamber_exit.sh)\n", name);
-    std::exit(2);
-  }
-  return value;
+  return bench::from_script(name, "bench/chamber_exit.sh");
 }
 
-struct Fixture {
-  frame::SessionData session;
-  frame::ServerSettings settings;
-  std::unique_ptr<frame::ModuleConnection> connection;
+struct Fixture : bench::DemoConnection {
   std::string label = env("TARVOS_BENCH_LABEL");
 
-  Fixture() {
-    settings.databases.aliases["DEMO"] = env("TARVOS_BENCH_DB");
-    session.set("database", "DEMO");
-    session.set("username", "DEMO");
-    session.set("password", "demo");
-    connection = std::make_unique<frame::ModuleConnection>(session, settings);
-  }
+  Fixture() : DemoConnection(env("TARVOS_BENCH_DB")) {}
 };
 
 Fixture& fixture() {
@@ -58,16 +45,7 @@ const frame::QueryDef& statement(const char* name) {
 }
 
 void print_plan(frame::Query& q, const db::Params& params) {
-  db::sqlite::Catalog catalog;
-  catalog.schemas = db::sqlite::Catalog::plant_schemas();
-  const std::string oracle = q.statement();
-  std::printf("-- %s as the SQLite driver runs it:\n%s\n-- EXPLAIN QUERY PLAN:\n", q.name().c_str(),
-              db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan =
-      fixture().connection->get().query("EXPLAIN QUERY PLAN " + oracle, params);
-  const int detail = plan.column_index("detail");
-  for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
-  std::printf("\n");
+  bench::print_plan(fixture().connection->get(), q.name(), q.statement(), params);
 }
 
 void print_plans() {

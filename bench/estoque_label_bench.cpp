@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_database.h"
 #include "db/sqlite/oracle_dialect.h"
 #include "frame/module_connection.h"
 #include "frame/query.h"
@@ -24,29 +25,12 @@
 
 namespace {
 
-struct Fixture {
-  frame::SessionData session;
-  frame::ServerSettings settings;
-  std::unique_ptr<frame::ModuleConnection> connection;
-
-  explicit Fixture(const std::string& path) {
-    settings.databases.aliases["DEMO"] = path;
-    session.set("database", "DEMO");
-    session.set("username", "DEMO");
-    session.set("password", "demo");
-    connection = std::make_unique<frame::ModuleConnection>(session, settings);
-  }
+struct Fixture : bench::DemoConnection {
+  using DemoConnection::DemoConnection;
 };
 
 Fixture& fixture() {
-  static Fixture f([] {
-    const char* path = std::getenv("TARVOS_BENCH_DB");
-    if (path == nullptr || *path == '\0') {
-      std::fprintf(stderr, "TARVOS_BENCH_DB must name the database (see bench/estoque_label.sh)\n");
-      std::exit(2);
-    }
-    return std::string(path);
-  }());
+  static Fixture f(bench::from_script("TARVOS_BENCH_DB", "bench/estoque_label.sh"));
   return f;
 }
 
@@ -60,17 +44,7 @@ void prepare_label(frame::Query& q) {
 }
 
 void print_plan(const char* title, const frame::Query& q, const db::Params& params) {
-  Fixture& f = fixture();
-  db::sqlite::Catalog catalog;
-  catalog.schemas = db::sqlite::Catalog::plant_schemas();
-  const std::string oracle = q.statement();
-  std::printf("-- %s as the SQLite driver runs it:\n%s\n\n", title,
-              db::sqlite::translate(oracle, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan = f.connection->get().query("EXPLAIN QUERY PLAN " + oracle, params);
-  std::printf("-- EXPLAIN QUERY PLAN:\n");
-  const int detail = plan.column_index("detail");
-  for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
-  std::printf("\n");
+  bench::print_plan(fixture().connection->get(), title, q.statement(), params);
 }
 
 void print_plans() {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/bench_database.h"
 #include "db/sqlite/oracle_dialect.h"
 #include "frame/labels.h"
 #include "frame/module_connection.h"
@@ -20,19 +21,11 @@ namespace {
 
 constexpr std::int64_t kTemplate = 610;
 
-struct Fixture {
-  frame::SessionData session;
-  frame::ServerSettings settings;
-  std::unique_ptr<frame::ModuleConnection> connection;
+struct Fixture : bench::DemoConnection {
   db::DateTime today;
   std::string badge;  // carcass 13 of today: four digits and ddmmyyyy
 
-  explicit Fixture(const std::string& path) {
-    settings.databases.aliases["DEMO"] = path;
-    session.set("database", "DEMO");
-    session.set("username", "DEMO");
-    session.set("password", "demo");
-    connection = std::make_unique<frame::ModuleConnection>(session, settings);
+  explicit Fixture(const std::string& path) : DemoConnection(path) {
     const db::ResultSet rs =
         connection->get().query("SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY') FROM DUAL");
     const std::string day = rs.rows.at(0).at(0).as_text();
@@ -50,14 +43,7 @@ struct Fixture {
 };
 
 Fixture& fixture() {
-  static Fixture f([] {
-    const char* path = std::getenv("TARVOS_BENCH_DB");
-    if (path == nullptr || *path == '\0') {
-      std::fprintf(stderr, "TARVOS_BENCH_DB must name the database (see bench/badge_read.sh)\n");
-      std::exit(2);
-    }
-    return std::string(path);
-  }());
+  static Fixture f(bench::from_script("TARVOS_BENCH_DB", "bench/badge_read.sh"));
   return f;
 }
 
@@ -69,20 +55,12 @@ void print_plan() {
     std::fprintf(stderr, "no template %lld in the database\n", static_cast<long long>(kTemplate));
     std::exit(2);
   }
-  db::sqlite::Catalog catalog;
-  catalog.schemas = db::sqlite::Catalog::plant_schemas();
-  std::printf("-- Template %lld statement as the SQLite driver runs it:\n%s\n\n",
-              static_cast<long long>(kTemplate),
-              db::sqlite::translate(layout->sql, catalog, "DEMO").sql.c_str());
-  const db::ResultSet plan = f.connection->get().query("EXPLAIN QUERY PLAN " + layout->sql,
-                                                       {{"cracha", db::Value(f.badge)},
-                                                        {"empresa", db::Value(1)},
-                                                        {"data_abate", db::Value(f.today)},
-                                                        {"banda", db::Value("AB")}});
-  std::printf("-- EXPLAIN QUERY PLAN:\n");
-  const int detail = plan.column_index("detail");
-  for (const auto& row : plan.rows) std::printf("%s\n", row.at(detail).as_text().c_str());
-  std::printf("\n");
+  bench::print_plan(f.connection->get(), "Template " + std::to_string(kTemplate) + " statement",
+                    layout->sql,
+                    {{"cracha", db::Value(f.badge)},
+                     {"empresa", db::Value(1)},
+                     {"data_abate", db::Value(f.today)},
+                     {"banda", db::Value("AB")}});
 }
 
 // Template read, data query and merge of carcass 13's two halves.

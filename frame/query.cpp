@@ -142,6 +142,12 @@ void ResultList::add(std::string name, Query& query) {
   add(std::move(name), [&query] { return query.rows_for_encoding(); });
 }
 
+ResultList ResultList::of(Query& query) {
+  ResultList result;
+  result.add(query);
+  return result;
+}
+
 Table to_table(const QueryDef& def, const db::ResultSet& result) {
   Table table;
   table.name = def.name;

@@ -82,6 +82,8 @@ class ResultList {
   // closed is opened only for encoding and closed again.
   void add(Query& query);
   void add(std::string name, Query& query);
+  // The answer of one query under its own name.
+  static ResultList of(Query& query);
   struct Entry {
     std::string name;
     Producer produce;

@@ -178,9 +178,7 @@ frame::ResultList TProducao::GetProgramacaoEntradaInsumoRastreado(
   q.set_param("ID_LINHA_PRODUCAO", db::Value(producao::inteiro(linha_producao_id)));
   q.set_param("DATA_PROGRAMACAO",
               db::Value(frame::date_argument(data_producao, context_.settings.regional)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetProdutoInsumoRastreado(const std::string& tabela_pcp_id,
@@ -188,9 +186,7 @@ frame::ResultList TProducao::GetProdutoInsumoRastreado(const std::string& tabela
   frame::Query& q = query(tProdutoInsumoRastreado);
   q.set_param("ID_TABELA_PCP", db::Value(producao::inteiro(tabela_pcp_id)));
   q.set_param("CODIGO_MATERIAL", db::Value(producao::inteiro(codigo_material)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetEtiquetasLoteInsumoRastreado(const std::string& recepcao_produto_id,
@@ -198,9 +194,7 @@ frame::ResultList TProducao::GetEtiquetasLoteInsumoRastreado(const std::string& 
   frame::Query& q = query(tEtiquetasLoteInsumoRastreado);
   q.set_param("ID_RECEPCAO_PRODUTO", db::Value(producao::inteiro(recepcao_produto_id)));
   q.set_param("CODIGO_PRODUTO", db::Value(std::to_string(producao::inteiro(codigo_produto))));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetInsumoRastreadoRegistrado(const std::string& tabela_pcp_id,
@@ -208,9 +202,7 @@ frame::ResultList TProducao::GetInsumoRastreadoRegistrado(const std::string& tab
   frame::Query& q = query(producao::tInsumoRastreadoRegistrado);
   q.set_param("ID_TABELA_PCP", db::Value(producao::inteiro(tabela_pcp_id)));
   q.set_param("CODIGO_MATERIAL", db::Value(producao::inteiro(codigo_material)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // All of a registration goes, or none of it.

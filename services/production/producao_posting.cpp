@@ -92,9 +92,7 @@ const frame::QueryDef& tQuarteio = producao::queries().add({
 frame::ResultList TProducao::GetMovimentoEntrada(const std::string& id_ordem_producao) {
   frame::Query& q = query(tMovimentoEntrada);
   q.set_param("ID_ORDEM_PRODUCAO", db::Value(producao::inteiro(id_ordem_producao)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::InsereEstornaLoteEntrada(const std::string& acao,
@@ -102,9 +100,7 @@ frame::ResultList TProducao::InsereEstornaLoteEntrada(const std::string& acao,
   frame::Query& q = query(tLoteEntrada);
   q.set_param("ACAO", db::Value(acao));
   q.set_param("NUMERO_CAIXA", db::Value(numero_caixa));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // The terminals send the new lot second and the previous lot third, and the
@@ -117,9 +113,7 @@ frame::ResultList TProducao::InsereEstornaQuarteio(const std::string& acao,
   q.set_param("ACAO", db::Value(acao));
   q.set_param("ID_LOTE_ENTRADA", db::Value(lote_anterior));
   q.set_param("ID_LOTE_ANTERIOR", db::Value(lote_entrada));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 void TProducao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {

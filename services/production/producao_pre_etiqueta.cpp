@@ -306,17 +306,13 @@ frame::ResultList TProducao::GetPreEtiquetaOP(double ordem_producao_id, double p
   frame::Query& q = query(tPreEtiquetaOP);
   q.set_param("ID_TABELA_PCP", frame::identifier_value(ordem_producao_id));
   q.set_param("SEQUENCIAL_PRODUTO", frame::identifier_value(produto_id));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetLoteentradaPreEtiqueta(double pre_etiqueta_id) {
   frame::Query& q = query(tLoteEntradaPreEtiqueta);
   q.set_param("ID_PRE_ETIQUETA", frame::identifier_value(pre_etiqueta_id));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // Only a pre-label of today can be reversed; others are left as they are.
@@ -388,9 +384,7 @@ frame::ResultList TProducao::GeraNovoNumeroCaixa(const std::string& codigo_empre
   frame::Query& q = query(tNumeroCaixa);
   q.set_param("codigo_empresa", db::Value(producao::inteiro(codigo_empresa)));
   q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // Opens the second-copy table empty (copies of stock lot 0), for the
@@ -398,9 +392,7 @@ frame::ResultList TProducao::GeraNovoNumeroCaixa(const std::string& codigo_empre
 frame::ResultList TProducao::GetSegundaViaEtiqueta(double /*id_lote_entrada*/) {
   frame::Query& q = query(producao::tInsereSegundaViaEtiqueta);
   q.set_param("ID_LOTE_ENTRADA", db::Value(0));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::SetSegundaViaEtiqueta(double id_lote_entrada,
@@ -422,9 +414,7 @@ frame::ResultList TProducao::SetSegundaViaEtiqueta(double id_lote_entrada,
       "   AND S.ESTACAO = :ESTACAO AND S.USUARIO_EMISSAO = :USUARIO");
   q.set_param("ESTACAO", db::Value(estacao));
   q.set_param("USUARIO", db::Value(usuario));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 }  // namespace services

@@ -231,17 +231,13 @@ frame::ResultList TProducao::GetOrdemProducaoPrePesagem(const std::string& linha
   q.set_param("ID_LINHA_PRODUCAO", db::Value(producao::inteiro(linha_producao_id)));
   q.set_param("DATA_PROGRAMACAO",
               db::Value(frame::date_argument(data_producao, context_.settings.regional)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetItemOrdemProducaoPrePesagem(const std::string& ordem_producao_id) {
   frame::Query& q = query(tItemOrdemProducaoPrePesagem);
   q.set_param("ID_TABELA_PCP", db::Value(producao::inteiro(ordem_producao_id)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::GetTara(double empresa_id, double produto_id,
@@ -251,9 +247,7 @@ frame::ResultList TProducao::GetTara(double empresa_id, double produto_id,
   q.set_param("CODIGO_PRODUTO", db::Value(frame::identifier_value(produto_id).as_text()));
   q.set_param("ID_ITEM_TABELA_PCP", frame::identifier_value(item_tabela_pcp_id));
   q.set_param("P_QTD_PC", frame::identifier_value(quantidade_pc));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_linha_producao,

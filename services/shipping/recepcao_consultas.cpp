@@ -14,6 +14,7 @@ namespace services {
 namespace {
 
 using db::Value;
+using expedicao::opened;
 
 // Columns a programmed product and a scale entry-form row share; `rip` is
 // the row that programs the product.
@@ -356,13 +357,6 @@ const frame::QueryDef& qNumeroCaixa = expedicao::queries().add({
         " WHERE p.codigo_empresa = :codigo_empresa",
 });
 
-frame::ResultList opened(frame::Query& q) {
-  q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
-}
-
 }  // namespace
 
 frame::ResultList TExpedicao::GetProdutoProgramado(std::int64_t id_recepcao,
@@ -462,18 +456,14 @@ frame::ResultList TExpedicao::getParamRecebimento(const std::string& codigo_empr
   frame::Query& q = query(expedicao::tParamRecebimento);
   q.set_param_text("codigo_empresa", codigo_empresa, db::DataType::Decimal,
                    context().settings.regional);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TExpedicao::GetParametrosVenda(const std::string& codigo_empresa) {
   frame::Query& q = query(tParametrosVenda);
   q.set_param_text("codigo_empresa", codigo_empresa, db::DataType::Decimal,
                    context().settings.regional);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TExpedicao::GetProximaNumeroCaixa(const std::string& codigo_empresa) {

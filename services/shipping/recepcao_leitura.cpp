@@ -746,9 +746,7 @@ void TExpedicao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallCon
 frame::ResultList TExpedicao::getItensRecebimento(const std::string& id_recepcao) {
   frame::Query& q = query(expedicao::tItemRecebimento);
   q.set_param("id_recepcao_produto", id_recepcao.empty() ? Value() : Value(id_recepcao));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 }  // namespace services

@@ -13,6 +13,7 @@ namespace services {
 namespace {
 
 using db::Value;
+using expedicao::opened;
 using expedicao::text_of;
 
 #define DESCRICAO_TIPO_RECEPCAO(col)                                                      \
@@ -431,13 +432,6 @@ std::string label_integer(const std::string& label, std::size_t from) {
   for (std::size_t k = i; k < part.size(); ++k)
     if (!std::isdigit(static_cast<unsigned char>(part[k]))) return "0";
   return std::to_string(std::stoll(part));
-}
-
-frame::ResultList opened(frame::Query& q) {
-  q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "frame/query.h"
 #include "frame/query_catalogue.h"
+#include "frame/service.h"
 
 namespace services::expedicao {
 
@@ -26,6 +27,13 @@ extern const frame::QueryDef& qParametroTerminal;
 extern const frame::QueryDef& tParamRecebimento;
 // One row when the user may receive products past a third of their life.
 extern const frame::QueryDef& tUsuarioPermissaoVidaProduto;
+
+// The answer of one dock read, opened within the call so that a failing
+// statement fails the call with the status line its method row marks.
+inline frame::ResultList opened(frame::Query& q) {
+  q.open();
+  return frame::ResultList::of(q);
+}
 
 // The box number a plant barcode stands for: the layout for the code's
 // length gives the box number's place, and the plant code, when the layout

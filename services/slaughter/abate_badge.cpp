@@ -177,9 +177,7 @@ frame::ResultList TAbate::GetCracha(double empresa_id, const std::string& data_a
   if (q.empty())
     throw frame::Error("Crachá não encontrado: inexistente ou já classificado",
                        frame::ErrorKind::NotFound);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetVerificaCracha(double empresa_id, const std::string& data_abate,
@@ -188,26 +186,20 @@ frame::ResultList TAbate::GetVerificaCracha(double empresa_id, const std::string
   frame::Query& q = query(qVerificaCracha);
   q.set_param("DATA", db::Value(regional_date(data_abate)));
   q.set_param("CRACHA", badge.number.empty() ? db::Value() : db::Value(badge.number));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetValidaBrincoLido(const std::string& brinco) {
   frame::Query& q = query(qValidaBrincoLido);
   q.set_param("NUMERO_BRINCO", brinco.empty() ? db::Value() : db::Value(brinco));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetDIA(double id_lote_abate, const std::string& brinco) {
   frame::Query& q = query(abate::qVerificaDia);
   q.set_param("DIA", brinco.empty() ? db::Value() : db::Value(brinco));
   q.set_param("LOTE", frame::identifier_value(id_lote_abate));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetMovimentoAbate(double empresa_id, const std::string& data_abate) {
@@ -233,9 +225,7 @@ frame::ResultList TAbate::GetUltimaEtiquetaClassificacao(const std::string& codi
                    context_.settings.regional);
   q.set_param("data_abate", db::Value(regional_date(data_abate)));
   q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 }  // namespace services

@@ -252,35 +252,27 @@ frame::ResultList TAbate::GetPlanoCamaras(double linha_producao_id, const std::s
     throw frame::Error("O parâmetro \"IDSituacao\" = \"" + situacao + "\" não foi implementado!",
                        frame::ErrorKind::BadArgument);
   q.set_macro("situacao", condition);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetPlanoCamarasEndereco(const std::string& id_plano) {
   frame::Query& q = query(qPlanoCamaraEndereco);
   q.set_param("id_historico_abertura_camara", id_plano.empty() ? db::Value() : db::Value(id_plano));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetEntradasCamara(const std::string& plano_camara_id) {
   frame::Query& q = query(qEntradaCamara);
   q.set_param_text("id_historico_abertura_camara", plano_camara_id, DataType::Integer,
                    context_.settings.regional);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetSaidasCamara(const std::string& plano_camara_id) {
   frame::Query& q = query(qSaidaCamara);
   q.set_param_text("id_historico_abertura_camara", plano_camara_id, DataType::Integer,
                    context_.settings.regional);
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // A half that has not left a chamber gets the id of its exit item now; the
@@ -300,9 +292,7 @@ frame::ResultList TAbate::GetEtiquetaAbate(const std::string& cod_bar) {
       t.rows[0].current[static_cast<std::size_t>(novo)] = drawn.rows.at(0).at(0);
     }
   }
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 std::vector<frame::DeltaEntry> abate::chamber_entries() {

@@ -212,9 +212,7 @@ frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
   frame::Query& q = query(tParametroTerminal);
   abate::select_terminal(q, empresa_id, terminal, item_balanca_id);
   q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetTabelas() {
@@ -239,9 +237,7 @@ frame::ResultList TAbate::GetEscala(double empresa_id, const std::string& data_a
   frame::Query& escala = query(qEscala);
   escala.set_param("codigo_empresa", frame::identifier_value(empresa_id));
   escala.set_param("data_abate", db::Value(regional_date(data_abate)));
-  frame::ResultList result;
-  result.add(escala);
-  return result;
+  return frame::ResultList::of(escala);
 }
 
 frame::ResultList TAbate::GetSequence(const std::string& sequence) {
@@ -254,26 +250,20 @@ frame::ResultList TAbate::GetGeneroPorIdade(double id_idade, const std::string& 
   frame::Query& q = query(qGeneroPorIdade);
   q.set_param("id_idade", frame::identifier_value(id_idade));
   q.set_param("sexo", db::Value(sexo));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetIdadePorGenero(double id_especie_gado) {
   frame::Query& q = query(qIdadePorGenero);
   q.set_param("id_especie_gado", frame::identifier_value(id_especie_gado));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TAbate::GetMotivoDesclassificacao(const std::string& ponto_controle) {
   frame::Query& q = query(qBuscaMotivoDesclassificacao);
   q.set_param("PONTO_CONTROLE", db::Value(ponto_controle));
   q.open();
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // The terminal sends the slaughter date; the motives do not depend on it.

@@ -206,9 +206,7 @@ frame::ResultList TAbate::GetQuebraFrioPesagens(double linha_producao_id,
   frame::Query& q = query(qQuebraFrioPesagens);
   q.set_param("ID_LINHA_PRODUCAO", frame::identifier_value(linha_producao_id));
   q.set_param("DATA_ABATE", db::Value(regional_date(data_abate)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 std::vector<frame::DeltaEntry> abate::weighing_entries() {

@@ -81,9 +81,7 @@ frame::ResultList TEstoque::GetEtiquetaProduto(const std::string& codbar,
     throw frame::Error("Etiqueta já foi expedida");
   if (expedido || db::number_or_zero(q.value("CANCELADO")) == 1)
     throw frame::Error("Etiqueta já foi baixada do estoque");
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 }  // namespace services

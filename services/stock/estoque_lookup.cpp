@@ -156,25 +156,19 @@ frame::ResultList TEstoque::GetEnderecosEstoque(const std::string& camara_id) {
     q.add_condition("   AND e.id_camara = :id_camara");
     q.set_param("id_camara", db::Value(camara_id));
   }
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetCaixasEnderecadas(const std::string& endereco_id) {
   frame::Query& q = query(tCaixasEnderecadas);
   q.set_param("id_endereco_almoxarifado", text_or_null(endereco_id));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetHistoricoBloqueioEndereco(const std::string& endereco_id) {
   frame::Query& q = query(tHistoricoBloqueioEndereco);
   q.set_param("id_endereco_almoxarifado", text_or_null(endereco_id));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetProduto() {
@@ -188,17 +182,13 @@ frame::ResultList TEstoque::GetProdutoEAN(const std::string& codigo_ean,
   frame::Query& q = query(tProdutoEAN);
   q.set_param("codigo_ean", text_or_null(codigo_ean));
   q.set_param("codigo_empresa", text_or_null(codigo_empresa));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetProdutoPeloCodigo(const std::string& codigo_produto) {
   frame::Query& q = query(tBuscaProdutoPeloCodigo);
   q.set_param("codigo_produto", text_or_null(codigo_produto));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetSequence(const std::string& sequence) {

@@ -151,9 +151,7 @@ frame::ResultList TEstoque::GetPallet(const std::string& pallet_id) {
   q.set_param("CODIGO_ALMOXARIFADO", db::Value(0));
   q.set_param("ORIGEM", db::Value("0"));
   q.add_condition(" ORDER BY p.SITUACAO, p.ID_PALLET DESC");
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetPalletProduto(const std::string& produto_id,
@@ -180,25 +178,19 @@ frame::ResultList TEstoque::GetModeloPallet() {
 frame::ResultList TEstoque::GetParamPallet(const std::string& codigo_empresa) {
   frame::Query& q = query(estoque::tParamPallet);
   q.set_param("codigo_empresa", estoque::text_or_null(codigo_empresa));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetPalletCaixasAlocadas(const std::string& id_pallet) {
   frame::Query& q = query(tPalletCaixasAlocadas);
   q.set_param("ID_PALLET", estoque::text_or_null(id_pallet));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetPalletCaixasAlocadasResumo(const std::string& id_pallet) {
   frame::Query& q = query(tPalletCaixasAlocadasResumos);
   q.set_param("ID_PALLET", estoque::text_or_null(id_pallet));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // "P123" and "123" name the same pallet.
@@ -207,18 +199,14 @@ frame::ResultList TEstoque::GetEtiquetasNoPallet(const std::string& id_pallet) {
   if (!pallet.empty() && (pallet[0] == 'P' || pallet[0] == 'p')) pallet.erase(0, 1);
   frame::Query& q = query(estoque::tEtiquetasNoPallet);
   q.set_param("ID_PALLET", estoque::text_or_null(pallet));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::getLocalizaCaixa(const std::string& etiqueta, double id_pallet) {
   frame::Query& q = query(estoque::tLocalizaCaixa);
   q.set_param("NUMERO_CAIXA", estoque::text_or_null(etiqueta));
   q.set_param("ID_PALLET", db::Value(static_cast<std::int64_t>(id_pallet)));
-  frame::ResultList result;
-  result.add(q);
-  return result;
+  return frame::ResultList::of(q);
 }
 
 // The break-up procedure commits by itself, so it runs outside any
