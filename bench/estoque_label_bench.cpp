@@ -80,9 +80,7 @@ void BM_EtiquetaProdutoAnswer(benchmark::State& state) {
   for (auto _ : state) {
     module.begin_call();
     const frame::Result result(module.GetEtiquetaProduto("01000150000200101000", ""));
-    nlohmann::ordered_json envelope;
-    envelope["result"] = frame::encode_result(result);
-    const std::string body = envelope.dump();
+    const std::string body = frame::encode_answer(result);
     bytes = body.size();
   }
   state.counters["answer_bytes"] = static_cast<double>(bytes);

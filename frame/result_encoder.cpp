@@ -3,29 +3,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include <type_traits>
+
 #include "frame/table_list_codec.h"
 
 namespace frame {
 
-nlohmann::ordered_json encode_result(const Result& result) {
-  struct Visitor {
-    nlohmann::ordered_json operator()(std::monostate) const {
-      return nlohmann::ordered_json::array();
-    }
-    nlohmann::ordered_json operator()(const std::string& s) const {
-      return nlohmann::ordered_json::array({s});
-    }
-    nlohmann::ordered_json operator()(double d) const { return nlohmann::ordered_json::array({d}); }
-    nlohmann::ordered_json operator()(bool b) const { return nlohmann::ordered_json::array({b}); }
-    nlohmann::ordered_json operator()(
-        const std::shared_ptr<const nlohmann::ordered_json>& j) const {
-      return nlohmann::ordered_json::array({j ? *j : nlohmann::ordered_json()});
-    }
-    nlohmann::ordered_json operator()(const ResultList& list) const {
-      return nlohmann::ordered_json::array({result_list_to_json(list, /*id=*/1)});
-    }
-  };
-  return std::visit(Visitor{}, result.value());
+std::string encode_answer(const Result& result) {
+  using ojson = nlohmann::ordered_json;
+  if (const auto* list = std::get_if<ResultList>(&result.value()))
+    return R"({"result":[)" + result_list_text(*list, /*id=*/1) + "]}";
+  ojson values = ojson::array();
+  std::visit(
+      [&values](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::shared_ptr<const ojson>>)
+          values.push_back(v ? *v : ojson());
+        else if constexpr (!std::is_same_v<V, std::monostate> && !std::is_same_v<V, ResultList>)
+          values.push_back(v);
+      },
+      result.value());
+  return ojson{{"result", std::move(values)}}.dump(-1, ' ', false, ojson::error_handler_t::replace);
 }
 
 }  // namespace frame

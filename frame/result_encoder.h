@@ -1,16 +1,16 @@
-// Encodes a server method's result as the single element of the answer's
-// "result" array (no element for a procedure).
+// Encodes a server method's result as the body of its answer:
+// {"result":[]} for a procedure, else {"result":[value]}.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "frame/service.h"
 
 namespace frame {
 
-// An array: empty for a procedure, else [value]. Result lists become the
-// list container with each table encoded; a failure here is an encoding
-// failure of the whole answer.
-nlohmann::ordered_json encode_result(const Result& result);
+// Result lists become the list container with each table encoded; a failure
+// here is an encoding failure of the whole answer. Text that is not UTF-8 is
+// written with replacement characters.
+std::string encode_answer(const Result& result);
 
 }  // namespace frame

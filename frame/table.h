@@ -23,6 +23,8 @@ struct Field {
   bool in_where = false;
   bool in_key = false;
   std::string origin;  // ORIGIN column name in the update table, when it differs
+
+  bool operator==(const Field&) const = default;
 };
 
 enum class RowState { Unchanged, Inserted, Modified, Deleted };

@@ -16,6 +16,7 @@
 #include "frame/error.h"
 #include "frame/json_depth.h"
 #include "frame/table_codec_detail.h"
+#include "frame/table_compression.h"
 #include "frame/zlib_stream.h"
 
 namespace frame {
@@ -396,8 +397,7 @@ std::string encode_table(const Table& table) {
   constexpr std::size_t kKeptBuffer = 1024 * 1024;
   thread_local std::string document;
   thread_local std::string compressed;
-  table_document_text(table, document);
-  zlib_compress(document, compressed);
+  compress_table(table, document, compressed);
   std::string text = base64_encode(compressed, 76);
   for (std::string* buffer : {&document, &compressed})
     if (buffer->capacity() > kKeptBuffer) std::string().swap(*buffer);

@@ -164,9 +164,11 @@ void write_values(DocumentWriter& w, const Table& table, const std::vector<db::V
   w.raw("}");
 }
 
-void write_document(const Table& table, std::string& out) {
+// Everything before the first row: it depends on the table's name, source
+// and columns only.
+void write_head(const Table& table, std::string& out) {
   out.clear();
-  out.reserve(256 + table.fields.size() * 160 + table.rows.size() * table.fields.size() * 24);
+  out.reserve(256 + table.fields.size() * 160);
   DocumentWriter w(out);
   w.raw(
       R"({"FDBS":{"Version":15,"Manager":{"UpdatesRegistry":true,"TableList":[{"class":"Table","Name":)");
@@ -179,6 +181,12 @@ void write_document(const Table& table, std::string& out) {
     write_column(w, table.fields[c]);
   }
   w.raw(R"(],"ConstraintList":[],"ViewList":[],"RowList":[)");
+}
+
+// The rows, the change journal and the closing brackets, appended to `out`.
+void write_rows(const Table& table, std::string& out) {
+  out.reserve(out.size() + 64 + table.rows.size() * table.fields.size() * 24);
+  DocumentWriter w(out);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const Row& row = table.rows[r];
     w.raw(r ? R"(,{"RowID":)" : R"({"RowID":)");
@@ -227,9 +235,31 @@ void write_document(const Table& table, std::string& out) {
 
 }  // namespace
 
+bool table_document_head(const Table& table, std::string& out) {
+  try {
+    write_head(table, out);
+    return true;
+  } catch (const NotWritable&) {
+    return false;
+  }
+}
+
+bool table_document_rows(const Table& table, std::string& out) {
+  out.clear();
+  try {
+    write_rows(table, out);
+    return true;
+  } catch (const NotWritable&) {
+  } catch (const Error&) {
+  }
+  return false;
+}
+
 void table_document_text(const Table& table, std::string& out) {
   try {
-    return write_document(table, out);
+    write_head(table, out);
+    write_rows(table, out);
+    return;
   } catch (const NotWritable&) {
   } catch (const Error&) {
   }

@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "frame/error.h"
 #include "frame/service.h"
 
@@ -82,10 +84,56 @@ ojson result_list_to_json(const std::vector<PendingTable>& list, int id) {
   return container(kResultListType, id, kResultListField, std::move(object));
 }
 
-ojson result_list_to_json(const ResultList& list, int id) {
-  ojson object = ojson::object();
-  for (const auto& entry : list.entries()) object[entry.name] = encode_table(entry.produce());
-  return container(kResultListType, id, kResultListField, std::move(object));
+// An encoded table as a JSON string: Base64 needs no escape but its line
+// breaks.
+void append_encoded_table(std::string& out, std::string_view encoded) {
+  out += '"';
+  for (char c : encoded) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  out += '"';
+}
+
+// Every read answers through here: the tables' texts go into the answer as
+// they are, where a JSON tree would copy each one and then scan it again,
+// character by character, to escape it. The text is the tree's dump, a name
+// given twice keeping its first place with the last table.
+std::string result_list_text(const ResultList& list, int id) {
+  std::vector<std::pair<std::string_view, std::string>> tables;
+  tables.reserve(list.entries().size());
+  for (const auto& entry : list.entries()) {
+    std::string text = encode_table(entry.produce());
+    auto same = std::find_if(tables.begin(), tables.end(),
+                             [&](const auto& t) { return t.first == entry.name; });
+    if (same != tables.end())
+      same->second = std::move(text);
+    else
+      tables.emplace_back(entry.name, std::move(text));
+  }
+  std::size_t size = 128;
+  for (const auto& [name, text] : tables) size += name.size() + text.size() * 103 / 100 + 8;
+  std::string out;
+  out.reserve(size);
+  out += R"({"type":")";
+  out += kResultListType;
+  out += R"(","id":)";
+  out += std::to_string(id);
+  out += R"(,"fields":{")";
+  out += kResultListField;
+  out += R"(":{)";
+  for (std::size_t i = 0; i < tables.size(); ++i) {
+    if (i) out += ',';
+    out += ojson(tables[i].first).dump(-1, ' ', false, ojson::error_handler_t::replace);
+    out += ':';
+    append_encoded_table(out, tables[i].second);
+  }
+  out += "}}}";
+  return out;
 }
 
 ojson delta_list_to_json(const TableList& list, int id) {

@@ -42,7 +42,8 @@ nlohmann::ordered_json table_list_to_json(const TableList& list);
 // {"type":"Data.FireDACJSONReflect.TFDJSONDataSets","id":id,"fields":{"FDataSets":{...}}}
 nlohmann::ordered_json result_list_to_json(const TableList& list, int id);
 nlohmann::ordered_json result_list_to_json(const std::vector<PendingTable>& list, int id);
-nlohmann::ordered_json result_list_to_json(const ResultList& list, int id);
+// The same for a method's result list, as JSON text (the tree's dump).
+std::string result_list_text(const ResultList& list, int id);
 
 // {"type":"Data.FireDACJSONReflect.TFDJSONDeltas","id":id,"fields":{"FDeltaList":{...}}}
 nlohmann::ordered_json delta_list_to_json(const TableList& list, int id);

@@ -45,6 +45,20 @@ TEST(TableListCodec, ResultListContainerKeepsListOrder) {
   EXPECT_EQ(back[1].table.rows[0].current[0], db::Value(std::int64_t{2}));
 }
 
+// The text of a method's result list is the tree's dump: names escaped,
+// tables of many Base64 lines, a name given twice in its first place.
+TEST(TableListCodec, ResultListTextIsTheTreesDump) {
+  Table wide = one_column("qCaixa", 0);
+  for (int i = 1; i < 400; ++i) wide.add_row({db::Value(std::int64_t{i * 7919})});
+  const TableList tables{{"tCâmara \"A\"", wide},
+                         {"tAbate", one_column("qAbate", 2)},
+                         {"tCâmara \"A\"", one_column("qCamara", 5)}};
+  ResultList list;
+  for (const NamedTable& entry : tables) list.add(entry.name, entry.table);
+  EXPECT_EQ(result_list_text(list, 1), result_list_to_json(tables, 1).dump());
+  EXPECT_EQ(result_list_text(ResultList(), 1), result_list_to_json(TableList(), 1).dump());
+}
+
 TEST(TableListCodec, ReadsContainerAndBareShapesSkippingNonStrings) {
   const ojson delta = delta_list_to_json(two_tables(), 1);
   EXPECT_EQ(delta["type"], "Data.FireDACJSONReflect.TFDJSONDeltas");
@@ -94,7 +108,7 @@ TEST(TableListCodec, ProducesLazyTablesInOrderWhenReached) {
     opened.push_back("tC");
     return one_column("qC", 3);
   });
-  EXPECT_THROW(result_list_to_json(result, 1), Error);
+  EXPECT_THROW(result_list_text(result, 1), Error);
   EXPECT_EQ(opened, (std::vector<std::string>{"tB", "tA"}));  // tC never opened
 
   const std::vector<PendingTable> pending{{"tZ", [] { return one_column("qZ", 9); }},

@@ -80,20 +80,74 @@ class CompressorPool {
   std::vector<libdeflate_compressor*> idle_;
 };
 
+// A compressor of the level for that many bytes, given back to its pool
+// when the lease ends.
+class CompressorLease {
+ public:
+  explicit CompressorLease(std::size_t bytes) : pool_(pool_for(bytes)), c_(pool_.take()) {}
+  ~CompressorLease() { pool_.give_back(c_); }
+  CompressorLease(const CompressorLease&) = delete;
+  CompressorLease& operator=(const CompressorLease&) = delete;
+  libdeflate_compressor* get() const { return c_; }
+
+ private:
+  static CompressorPool& pool_for(std::size_t bytes) {
+    static CompressorPool small(kSmallTableLevel);
+    static CompressorPool large(kLargeTableLevel);
+    return bytes < kSmallTable ? small : large;
+  }
+  CompressorPool& pool_;
+  libdeflate_compressor* c_;
+};
+
 void zlib_compress(std::string_view bytes, std::string& out) {
-  static CompressorPool small(kSmallTableLevel);
-  static CompressorPool large(kLargeTableLevel);
-  CompressorPool& pool = bytes.size() < kSmallTable ? small : large;
-  struct Lease {
-    CompressorPool& pool;
-    libdeflate_compressor* c;
-    ~Lease() { pool.give_back(c); }
-  } lease{pool, pool.take()};
-  out.resize(libdeflate_zlib_compress_bound(lease.c, bytes.size()));
+  CompressorLease c(bytes.size());
+  out.resize(libdeflate_zlib_compress_bound(c.get(), bytes.size()));
   const std::size_t n =
-      libdeflate_zlib_compress(lease.c, bytes.data(), bytes.size(), out.data(), out.size());
+      libdeflate_zlib_compress(c.get(), bytes.data(), bytes.size(), out.data(), out.size());
   if (n == 0) throw Error("Table compression failed", ErrorKind::Internal);
   out.resize(n);
+}
+
+// The opening is compressed once, so with zlib's best level; a sync flush
+// ends it on a byte boundary without ending the stream.
+CompressedOpening::CompressedOpening(std::string_view opening) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw Error("Compressor initialisation failed", ErrorKind::Internal);
+  struct Guard {
+    z_stream* z;
+    ~Guard() { deflateEnd(z); }
+  } guard{&z};
+  if (opening.size() > UINT_MAX) throw Error("Table compression failed", ErrorKind::Internal);
+  deflated_.resize(deflateBound(&z, static_cast<uLong>(opening.size())) + 16);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(opening.data()));
+  z.avail_in = static_cast<uInt>(opening.size());
+  z.next_out = reinterpret_cast<Bytef*>(deflated_.data());
+  z.avail_out = static_cast<uInt>(deflated_.size());
+  if (deflate(&z, Z_SYNC_FLUSH) != Z_OK || z.avail_in != 0 || z.avail_out == 0)
+    throw Error("Table compression failed", ErrorKind::Internal);
+  deflated_.resize(deflated_.size() - z.avail_out);
+  deflated_.shrink_to_fit();
+  adler_ = libdeflate_adler32(1, opening.data(), opening.size());
+}
+
+// zlib header, the opening's blocks, the ending compressed as deflate blocks
+// of its own (the last one final), and the Adler-32 of all the bytes.
+void CompressedOpening::complete(std::string_view ending, std::string& out) const {
+  CompressorLease c(ending.size());
+  const std::size_t start = 2 + deflated_.size();
+  out.resize(start + libdeflate_deflate_compress_bound(c.get(), ending.size()) + 4);
+  out[0] = 0x78;  // deflate with a 32 KiB window, as a level-1 zlib stream names it
+  out[1] = 0x01;
+  std::copy(deflated_.begin(), deflated_.end(), out.begin() + 2);
+  const std::size_t n = libdeflate_deflate_compress(c.get(), ending.data(), ending.size(),
+                                                    out.data() + start, out.size() - start);
+  if (n == 0) throw Error("Table compression failed", ErrorKind::Internal);
+  const std::uint32_t adler = libdeflate_adler32(adler_, ending.data(), ending.size());
+  char* tail = out.data() + start + n;
+  for (int shift = 24; shift >= 0; shift -= 8) *tail++ = static_cast<char>(adler >> shift);
+  out.resize(start + n + 4);
 }
 
 std::string zlib_compress(std::string_view bytes) {

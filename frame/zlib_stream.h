@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,22 @@ namespace frame {
 std::string zlib_compress(std::string_view bytes);
 // The same into `out` (replacing its content, keeping its capacity).
 void zlib_compress(std::string_view bytes, std::string& out);
+
+// The compressed opening of streams that all start with the same bytes (a
+// table's column list, the same on every read of it): compressed once, then
+// joined to a freshly compressed ending for each stream. The ending cannot
+// refer back into the opening, which costs a little size on short endings.
+class CompressedOpening {
+ public:
+  explicit CompressedOpening(std::string_view opening);
+  // One zlib stream of the opening followed by `ending`, into `out`.
+  void complete(std::string_view ending, std::string& out) const;
+  std::size_t memory_size() const { return deflated_.capacity(); }
+
+ private:
+  std::string deflated_;  // deflate blocks, none final, ending on a byte boundary
+  std::uint32_t adler_ = 1;
+};
 
 // Inflates one complete zlib stream. Throws frame::Error when the stream is
 // corrupt or truncated, when bytes follow its end, or when the inflated data

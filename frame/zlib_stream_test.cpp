@@ -57,6 +57,37 @@ TEST(ZlibStream, ZlibInflatesEveryTableAndEachIsAFreshStream) {
   EXPECT_LT(first.back().size(), varied.size() / 4);
 }
 
+// A kept opening joined to endings of every size (none, short, past the
+// large-table size) is one zlib stream that zlib itself inflates to the
+// whole text, and our own capped inflation too.
+TEST(ZlibStream, KeptOpeningJoinsAnyEnding) {
+  std::string opening;
+  for (int i = 0; i < 200; ++i)
+    opening += R"({"class":"Column","Name":"COLUNA_)" + std::to_string(i) + "\"},";
+  const CompressedOpening kept(opening);
+  std::string ending;
+  for (int i = 0; i < 120000; ++i) ending += "{\"ID\":" + std::to_string(i * 7919 % 100003) + "},";
+  for (const std::string& rest : {std::string(), std::string("]}"), ending}) {
+    const std::string text = opening + rest;
+    std::string z;
+    kept.complete(rest, z);
+    EXPECT_EQ(((static_cast<unsigned char>(z[0]) << 8) | static_cast<unsigned char>(z[1])) % 31, 0);
+    uLongf size = static_cast<uLongf>(text.size());
+    std::string back(text.size() + 1, '\0');
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(back.data()), &size,
+                         reinterpret_cast<const Bytef*>(z.data()), static_cast<uLong>(z.size())),
+              Z_OK)
+        << rest.size();
+    back.resize(size);
+    EXPECT_EQ(back, text);
+    EXPECT_EQ(zlib_inflate(z, text.size()), text);
+  }
+  std::string z;
+  kept.complete("]}", z);
+  z[z.size() - 1] ^= 1;  // the checksum covers the opening too
+  EXPECT_THROW(zlib_inflate(z, 1 << 20), Error);
+}
+
 // Worker threads share the compressors: tables compressed at the same time,
 // small and large, each come out as the stream a lone compression gives.
 TEST(ZlibStream, TablesCompressedAtOnceAreEachTheirOwnStream) {

@@ -266,9 +266,8 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
     module->begin_call();
     const frame::Result result = method->handler(*module, args, call);
     try {
-      nlohmann::ordered_json envelope;
-      envelope["result"] = frame::encode_result(result);
-      response = json_answer(success_status, envelope);
+      response.status = success_status;
+      response.body = frame::encode_answer(result);
     } catch (const std::exception& e) {
       // The encoder failed: the body is the bare message.
       record.failure = frame::summarize(e);
