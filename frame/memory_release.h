@@ -12,8 +12,8 @@ namespace frame {
 // are worth a release afterwards (it walks the heap, a few milliseconds).
 inline constexpr std::size_t kReleaseAfterBytes = 4u * 1024 * 1024;
 
-// Returns free heap memory to the operating system where the C library
-// allows it (glibc); does nothing elsewhere.
+// Returns free heap memory to the operating system where the allocator
+// allows it (jemalloc, glibc); does nothing elsewhere.
 void release_free_memory() noexcept;
 
 }  // namespace frame
