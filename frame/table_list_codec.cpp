@@ -84,19 +84,23 @@ ojson result_list_to_json(const std::vector<PendingTable>& list, int id) {
   return container(kResultListType, id, kResultListField, std::move(object));
 }
 
-// An encoded table as a JSON string: Base64 needs no escape but its line
-// breaks.
+// encode_table's text as a JSON string: its lines, Base64 joined by CR LF,
+// are copied as they are (no Base64 character needs an escape) with the line
+// breaks escaped; the last line, and anything else, the JSON library escapes.
 void append_encoded_table(std::string& out, std::string_view encoded) {
   out += '"';
-  for (char c : encoded) {
-    if (c == '\r')
-      out += "\\r";
-    else if (c == '\n')
-      out += "\\n";
-    else
-      out += c;
+  while (true) {
+    const std::size_t cr = encoded.find('\r');
+    const std::string_view line = encoded.substr(0, cr);
+    if (cr == std::string_view::npos || cr + 1 == encoded.size() || encoded[cr + 1] != '\n' ||
+        line.find('\n') != std::string_view::npos) {
+      out += ojson(std::string(encoded)).dump().substr(1);  // the rest and the closing quote
+      return;
+    }
+    out.append(line);
+    out += "\\r\\n";
+    encoded.remove_prefix(cr + 2);
   }
-  out += '"';
 }
 
 // Every read answers through here: the tables' texts go into the answer as
