@@ -42,8 +42,8 @@ void table_document_text(const Table& table, std::string& out);
 
 // The document in its two parts, for compressing the first once per table
 // shape: the head (up to the row list, from the table's name, source and
-// columns only) into `out`, and the rest into `out`. False when the text is
-// the tree's to write (table_document_text).
+// columns only) into `out`, and the rest appended to `out`. False when the
+// text is the tree's to write (table_document_text).
 bool table_document_head(const Table& table, std::string& out);
 bool table_document_rows(const Table& table, std::string& out);
 

@@ -84,25 +84,29 @@ HeadCache& head_cache() {
   return cache;
 }
 
-// The kept column list of the table's shape, compressing and keeping it on
-// its first use; nullptr when the head is not for keeping.
-std::shared_ptr<const KeptHead> head_of(const Table& table, std::string& document) {
-  const std::uint64_t hash = shape_hash(table);
-  if (auto kept = head_cache().find(hash, table)) return kept;
-  if (!table_document_head(table, document) || document.size() > kLongestKeptHead) return nullptr;
-  auto head = std::make_shared<const KeptHead>(
-      KeptHead{Shape{table.name, table.source_name, table.fields}, CompressedOpening(document)});
-  head_cache().keep(hash, head);
-  return head;
+void compress_whole(const Table& table, std::string& document, std::string& compressed) {
+  table_document_text(table, document);
+  zlib_compress(document, compressed);
 }
 
 }  // namespace
 
 void compress_table(const Table& table, std::string& document, std::string& compressed) {
-  if (auto head = head_of(table, document); head && table_document_rows(table, document))
-    return head->opening.complete(document, compressed);
-  table_document_text(table, document);
-  zlib_compress(document, compressed);
+  const std::uint64_t hash = shape_hash(table);
+  std::shared_ptr<const KeptHead> head = head_cache().find(hash, table);
+  if (!head) {
+    if (!table_document_head(table, document)) return compress_whole(table, document, compressed);
+    if (document.size() > kLongestKeptHead) {  // compressed with its rows, as one stream
+      if (!table_document_rows(table, document)) return compress_whole(table, document, compressed);
+      return zlib_compress(document, compressed);
+    }
+    head = std::make_shared<const KeptHead>(
+        KeptHead{Shape{table.name, table.source_name, table.fields}, CompressedOpening(document)});
+    head_cache().keep(hash, head);
+  }
+  document.clear();
+  if (!table_document_rows(table, document)) return compress_whole(table, document, compressed);
+  head->opening.complete(document, compressed);
 }
 
 }  // namespace frame

@@ -42,6 +42,15 @@ TEST(TableCompression, InflatesToTheDocumentForEveryShapeAndRowCount) {
   Table renamed = boxes(2, db::DataType::Decimal);
   renamed.name = "tCaixa2";
   EXPECT_EQ(inflated(renamed), table_document_text(renamed));
+  Table wide = boxes(0, db::DataType::Decimal);  // a column list too long to keep
+  for (int c = 0; c < 400; ++c)
+    wide.fields.push_back(
+        Field{.name = "COLUNA_" + std::to_string(c), .type = db::DataType::Text, .size = 40});
+  std::vector<db::Value> values(wide.fields.size(), db::Value("x"));
+  values[0] = db::Value(std::int64_t{7});
+  values[1] = db::Value(18.5);
+  wide.add_row(std::move(values));
+  EXPECT_EQ(inflated(wide), table_document_text(wide));
 }
 
 TEST(TableCompression, RowsOnlyTheTreeWritesAndItsErrors) {

@@ -245,7 +245,6 @@ bool table_document_head(const Table& table, std::string& out) {
 }
 
 bool table_document_rows(const Table& table, std::string& out) {
-  out.clear();
   try {
     write_rows(table, out);
     return true;
