@@ -84,23 +84,17 @@ ojson result_list_to_json(const std::vector<PendingTable>& list, int id) {
   return container(kResultListType, id, kResultListField, std::move(object));
 }
 
-// encode_table's text as a JSON string: its lines, Base64 joined by CR LF,
-// are copied as they are (no Base64 character needs an escape) with the line
-// breaks escaped; the last line, and anything else, the JSON library escapes.
+// encode_table's text as a JSON string: Base64 needs no escape, only the
+// CR LF between its lines.
 void append_encoded_table(std::string& out, std::string_view encoded) {
   out += '"';
-  while (true) {
-    const std::size_t cr = encoded.find('\r');
-    const std::string_view line = encoded.substr(0, cr);
-    if (cr == std::string_view::npos || cr + 1 == encoded.size() || encoded[cr + 1] != '\n' ||
-        line.find('\n') != std::string_view::npos) {
-      out += ojson(std::string(encoded)).dump().substr(1);  // the rest and the closing quote
-      return;
-    }
-    out.append(line);
+  for (std::size_t cr; (cr = encoded.find('\r')) != std::string_view::npos;
+       encoded.remove_prefix(std::min(cr + 2, encoded.size()))) {
+    out.append(encoded.substr(0, cr));
     out += "\\r\\n";
-    encoded.remove_prefix(cr + 2);
   }
+  out.append(encoded);
+  out += '"';
 }
 
 // Every read answers through here: the tables' texts go into the answer as

@@ -24,7 +24,6 @@ class CompressedOpening {
   explicit CompressedOpening(std::string_view opening);
   // One zlib stream of the opening followed by `ending`, into `out`.
   void complete(std::string_view ending, std::string& out) const;
-  std::size_t memory_size() const { return deflated_.capacity(); }
 
  private:
   std::string deflated_;  // deflate blocks, none final, ending on a byte boundary
