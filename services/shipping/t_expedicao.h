@@ -78,6 +78,78 @@ class TExpedicao : public frame::ServiceModule {
   frame::ResultList GetSequence(const std::string& sequence);
   frame::ResultList getParametrosTerminal(std::int64_t empresa_id, const std::string& terminal,
                                           std::int64_t item_balanca_id);
+  // Load lists, shipping change sets and reversals (expedicao_carregamento.cpp,
+  // expedicao_estorno.cpp).
+  frame::ResultList getRomaneio(const std::string& codigo_empresa);
+  frame::ResultList getPedidos(const std::string& sequencial_romaneio);
+  frame::ResultList getItensPedido(const std::string& sequencial_romaneio);
+  frame::ResultList getMovimentoSaida(const std::string& sequencial_romaneio);
+  frame::ResultList getPermissoes(const std::string& username);
+  frame::ResultList GetConferenciaProducao(const std::string& numero_caixa);
+  frame::ResultList GetMotivoEstorno();
+  void setItemPedidoLoteEstorno(const std::string& numero_caixa,
+                                const std::string& sequencial_item_pedido,
+                                const std::string& id_motivo, double quantidade);
+  void setEstornoExpedicao(const std::string& numero_caixa,
+                           const std::string& sequencial_item_pedido,
+                           const std::string& codigo_produto, const std::string& id_motivo,
+                           double quantidade);
+
+  // Checks while loading (expedicao_verificacoes.cpp).
+  frame::ResultList GetValidaEtiqueta(const std::string& codbar, std::int64_t sequencial_produto);
+  frame::ResultList getBuscaLoteEntrada(const std::string& numero_caixa);
+  frame::ResultList GetProdutoCodigoEAN(const std::string& codigo_ean,
+                                        const std::string& codigo_empresa);
+  frame::ResultList getPalletPesagem(const std::string& id_pallet);
+  frame::ResultList getControleLogistica(const std::string& sequencial_item_pedido);
+  frame::ResultList getExisteCriterio(const std::string& sequencial_item_pedido);
+  frame::ResultList getCriterio(const std::string& sequencial_item_pedido,
+                                const std::string& id_lote_entrada);
+  frame::ResultList getCampanhaFIFOVigente(const std::string& codigo_empresa,
+                                           const std::string& sequencial_produto);
+  frame::ResultList getItemCampanhaFIFO(const std::string& sequencial_item_pedido,
+                                        const std::string& id_campanha_fifo,
+                                        const std::string& numero_caixa);
+  void validarBloqueioProducao(const std::string& codigo_empresa,
+                               const std::string& id_lote_entrada);
+  void validarExigenciaExportacaoQuartos(const std::string& codigo_empresa,
+                                         const std::string& id_lote_entrada,
+                                         const std::string& id_destino_abate);
+
+  // Incomplete boxes and grouped lots (expedicao_agrupamento.cpp).
+  frame::ResultList getResumoProdutoCaixasIncompletas(double id_recepcao,
+                                                      const std::string& data_recepcao);
+  void atualizarLoteEntradaIncompleta(double id_item_recepcao, double peso, double quantidade,
+                                      double incompleta, const std::string& data_producao,
+                                      const std::string& data_validade,
+                                      const std::string& data_abate);
+  frame::ResultList getPalletAgrupadoPorLote(const std::string& id_chave,
+                                             const std::string& codigo_produto,
+                                             const std::string& tipo);
+  frame::ResultList inserirLoteAgrupado(const std::string& lista_entradas, const std::string& tipo,
+                                        double id_pallet, double peso, double quantidade,
+                                        bool desmontar_pallet);
+
+  // Shipping and receiving labels (expedicao_etiquetas.cpp).
+  std::string GetZPLEtiquetaCliente(
+      const std::string& id_layout, const std::string& numero_caixa,
+      const std::string& sequencial_pedido, const std::string& codigo_cliente,
+      const std::string& nome_fantasia, const std::string& codigo_produto,
+      const std::string& data_producao, const std::string& quantidade_etiqueta, double peso,
+      double tara, std::int64_t id_lote_entrada, double quantidade_pecas);
+  std::string GetZPLEtiquetaRecepcao(const std::string& id_item_recepcao,
+                                     const std::string& id_layout);
+  std::string GetZPLEtiquetaGancheira(const std::string& id_gancheira,
+                                      const std::string& id_layout);
+  frame::ResultList GetGRF();
+  void setEtiquetaGRF(const std::string& pacotes, const std::string& impressora,
+                      const std::string& nome_terminal, frame::CallContext& call);
+  void setGerarGancheira(double codigo_empresa, double id_gancheira, double sequencial_produto,
+                         double id_endereco);
+  frame::ResultList GetLayoutsRecebimento(const std::string& codigo_empresa);
+  void SetLogEtiqueta(const std::string& chave, const std::string& codbar,
+                      const std::string& terminal, const std::string& processo);
+
   // A date text as the terminals write it (regional short date, time optional).
   db::DateTime date_text(const std::string& text) const;
   const frame::ModuleContext& context() const { return context_; }

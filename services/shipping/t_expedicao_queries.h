@@ -28,6 +28,10 @@ extern const frame::QueryDef& tParamRecebimento;
 // One row when the user may receive products past a third of their life.
 extern const frame::QueryDef& tUsuarioPermissaoVidaProduto;
 
+// A stock lot by identifier, by receiving item or by return item, with its
+// material and company (the shipping checks, grouping and labels).
+extern const frame::QueryDef& tLoteEntrada;
+
 // The answer of one dock read, opened within the call so that a failing
 // statement fails the call with the status line its method row marks.
 inline frame::ResultList opened(frame::Query& q) {

@@ -1,0 +1,8 @@
+-- Product requisitions: stock taken out of the warehouse against a document.
+CREATE TABLE zenda_ven.requisicao_produto (
+  ID_REQUISICAO_PRODUTO NUMBER(38) NOT NULL,
+  CODIGO_EMPRESA NUMBER(38),
+  DOCUMENTO VARCHAR2(30),
+  DATA_MOVIMENTO DATE,
+  USUARIO VARCHAR2(30),
+  CONSTRAINT PK_REQUISICAO_PRODUTO PRIMARY KEY (ID_REQUISICAO_PRODUTO));
