@@ -117,7 +117,7 @@ TEST_F(CarregamentoTest, LoadedBoxesRefreshEveryOrderItemTheyTouch) {
                               {{RowState::Modified, movido, caixa(1, 1000, 5001, 20.5)},
                                {RowState::Deleted, {}, caixa(2, 1001, 5003, 10.2)}})}}),
             "");
-  for (auto [item, expedido] : {std::pair{1000, 0.0}, {1001, 0.0}, {1002, 1.0}})
+  for (auto [item, expedido] : {std::pair{1000, 0.0}, std::pair{1001, 0.0}, std::pair{1002, 1.0}})
     EXPECT_EQ(numero("SELECT QUANTIDADE_EXPEDIDO FROM zenda_ven.item_pedido"
                      " WHERE SEQUENCIAL_ITEM_PEDIDO = " +
                      std::to_string(item)),
