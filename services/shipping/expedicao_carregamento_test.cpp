@@ -51,13 +51,9 @@ class CarregamentoTest : public expedicao_test::ExpedicaoTest {
   // "" when the list was applied, else the reason phrase of the refusal.
   std::string aplica(const frame::TableList& list, httplib::Client* other = nullptr,
                      httplib::Headers* other_session = nullptr) {
-    httplib::Result r;
-    if (other) {
-      r = other->Post("/datasnap/rest/TExpedicao/%22ApplyChanges%22", *other_session,
-                      frame::delta_list_to_json(list, 1).dump(), "application/json");
-    } else {
-      r = post_reads(list);
-    }
+    auto r = other ? other->Post("/datasnap/rest/TExpedicao/%22ApplyChanges%22", *other_session,
+                                 frame::delta_list_to_json(list, 1).dump(), "application/json")
+                   : post_reads(list);
     if (!r) return "no answer";
     return r->status == 200 ? "" : decoded_reason(r->reason);
   }

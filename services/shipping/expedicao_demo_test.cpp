@@ -112,10 +112,10 @@ TEST_F(ExpedicaoDemo, LoadingWalk) {
                   edited(table("getRomaneio/1", "tRomaneio"), "EXPEDICAO_ENCERRADA", Value(1))),
             "");
   romaneio = table("getRomaneio/1", "tRomaneio");
-  EXPECT_EQ(value(romaneio, 0, "STATUS_QUANTIDADE"), Value("1/2"));
+  // Closing the list ships every order on it, the EU order too.
+  EXPECT_EQ(value(romaneio, 0, "STATUS_QUANTIDADE"), Value("2/2"));
   EXPECT_EQ(value(romaneio, 0, "QUANTIDADE_EXPEDIDA"), Value(1));
-  // Shown closed only once the EU order ships too.
-  EXPECT_EQ(value(romaneio, 0, "EXPEDICAO_ENCERRADA"), Value(0));
+  EXPECT_EQ(value(romaneio, 0, "EXPEDICAO_ENCERRADA"), Value(1));
 
   EXPECT_EQ(status("setItemPedidoLoteEstorno/000066304/66101/66001/1"), 200);
 
