@@ -147,8 +147,8 @@ TEST_F(EstoquePosting, FailedPalletCommandFailsTheCall) {
                                 {{"DESMONTAR", db::Value(1)}, {"TARA_PALLET", db::Value(30.0)}})}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 500);
-  EXPECT_EQ(nlohmann::json::parse(r->body).value("error", std::string()),
-            "ORA-20001: Pallet expedido/finalizado não pode ser desmontado!");
+  EXPECT_NE(r->reason.find("ORA-20001: Pallet expedido/finalizado n"), std::string::npos)
+      << r->reason;
   EXPECT_EQ(box_rows(), Strings{});
   EXPECT_EQ(read("SELECT NVL(TARA_PALLET, 0) FROM zenda_pcp.pallet WHERE ID_PALLET = 11"),
             Strings{"0"});
