@@ -270,6 +270,18 @@ const Columns kPreEtiqueta =
     joined(kPreEtiquetaOP, {"DATA_LOTE", "USUARIO_SEGUNDA_VIA", "DATA_SEGUNDA_VIA",
                             "MEDIA_PESO_LIQUIDO", "ULTIMA_ETIQUETA_LOTE"});
 
+// A re-weighing of a carcass half after the chambers.
+const Columns kQuebraPeso = {"ID_QUEBRA_PESO_ABATE",
+                             "ID_LINHA_PRODUCAO",
+                             "DATA_ABATE",
+                             "ID_REGISTRO_ABATE",
+                             "BANDA",
+                             "PESO",
+                             "TARA",
+                             "USUARIO",
+                             "DATA_PESAGEM",
+                             "ETIQUETA_LIDA"};
+
 const Columns kSegundaVia = {"ID_LOTE_ENTRADA", "ID_MOTIVO_SEGUNDA_VIA", "DATA_EMISSAO",
                              "USUARIO_EMISSAO", "ID_LOTE_SEGUNDA_VIA",   "ESTACAO"};
 
@@ -471,6 +483,55 @@ const ColumnOrderRow kRows[] = {
       "TIPO_PESO_PADRAO",
       "PESO_LIQUIDO",
       "PESO_BRUTO"}},
+
+    // Slaughter floor: chamber plans, entries and exits
+    {"TAbate",
+     "GetPlanoCamaras",
+     "1/disponivel",
+     "qPlanoCamara",
+     {"ID_HISTORICO_ABERTURA_CAMARA", "ID_LINHA_PRODUCAO", "ID_CAMARA", "DATA_ABATE", "MATURACAO",
+      "DATA_FECHAMENTO_CAMARA", "TEMPERATURA_FECHAMENTO", "DATA_ABERTURA_CAMARA",
+      "TEMPERATURA_ABERTURA", "SITUACAO", "CAMARA_OCUPACAO", "HABILITACAO_CAMARA", "CAMARA_CODIGO",
+      "CAMARA_DESCRICAO", "CAMARA_CAPACIDADE", "HABILITACAO_SIGLA", "HABILITACAO_DESCRICAO",
+      "HABILITACAO_DESCRICAO_SIGLA"}},
+    {"TAbate",
+     "GetPlanoCamarasEndereco",
+     "0",
+     "qPlanoCamaraEndereco",
+     {"ID_HIST_ABERTURA_CAMARA_END", "ID_ENDERECO_ALMOXARIFADO", "ID_DESTINO_ABATE"}},
+    {"TAbate",
+     "GetEntradasCamara",
+     "0",
+     "qEntradaCamara",
+     {"ID_REGISTRO_ENTRADA_CAMARA", "ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE",
+      "ID_ENDERECO_ALMOXARIFADO", "DATA_ENTRADA", "CODBAR", "DATA_ABATE", "SEQUENCIA_ABATE",
+      "RESULTADO_CLASSIFICACAO", "NUMERO_LOTE", "CAMARA_CODIGO", "CAMARA_DESCRICAO",
+      "TRILHO_DESCRICAO"}},
+    {"TAbate",
+     "GetSaidasCamara",
+     "0",
+     "qSaidaCamara",
+     {"ID_HIST_ABERTURA_CAMARA_ITEM", "ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE", "BANDA",
+      "VALOR_PH", "RESULTADO_CLASSIFICACAO", "DATA_SAIDA", "CODBAR", "STRING_PH", "TEMPERATURA",
+      "CARCACA_DATA_ABATE", "CARCACA_SEQUENCIA", "CARCACA_LOTE"}},
+
+    // Slaughter floor: re-weighings and cold loss
+    {"TAbate", "GetQuebraPesoAbate", "5/1", "tQuebraPesoAbate", kQuebraPeso},
+    {"TAbate", "GetQuebraPesoEtiqueta", "R0000000000005A1", "tQuebraPesoEtiqueta",
+     joined(kQuebraPeso, {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO"})},
+    {"TAbate",
+     "GetQuebraFrioAbate",
+     "5/1",
+     "tQuebraFrioAbate",
+     {"DATA_ABATE", "SEQUENCIA_ABATE", "SEQUENCIA", "NUMERO_LOTE", "CODIGO_PRODUTO", "DESCRICAO",
+      "LIMITE_PESO_MAXIMO", "LIMITE_PESO_MINIMO", "TARA_CARRETILHA", "PESO_ABATE"}},
+    {"TAbate",
+     "GetQuebraFrioPesagens",
+     "1/{DAY}",
+     "qQuebraFrioPesagens",
+     {"LOTE", "SEQUENCIA", "BANDA", "PESO_ABATE", "PESO_ATUAL", "VARIACAO_PESO",
+      "PER_VARIACAO_PESO", "DATA_ABATE", "TARA", "PESO_BRUTO_ATUAL", "SEQUENCIA_ABATE",
+      "ID_REGISTRO_ABATE", "NUMERO_ETIQUETA"}},
 
     // Stock: lookups
     {"TEstoque",
@@ -676,6 +737,8 @@ const ColumnOrderRow kRows[] = {
      {"ID_LOTE_ENTRADA", "NUMERO_CAIXA"}},
     {"TProducao", "GeraNovoNumeroCaixa", "1", "tNumeroCaixa", {"NUMERO_CAIXA"}},
     {"TProducao", "GetSegundaViaEtiqueta", "0", "tInsereSegundaViaEtiqueta", kSegundaVia},
+    {"TProducao", "SetSegundaViaEtiqueta", "63100/DEMO/EST01", "tInsereSegundaViaEtiqueta",
+     kSegundaVia},
 
     // Production: posting
     {"TProducao",
