@@ -1,4 +1,4 @@
--- Product requisitions: stock taken out of the warehouse against a document.
+-- Requisitions of stock for internal use.
 CREATE TABLE zenda_ven.requisicao_produto (
   ID_REQUISICAO_PRODUTO NUMBER(38) NOT NULL,
   CODIGO_EMPRESA NUMBER(38),
