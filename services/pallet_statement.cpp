@@ -109,4 +109,6 @@ std::string modelo_pallet_sql(std::string_view where) {
          " ORDER BY m.ID_MODELO_PALLET";
 }
 
+#undef PALLET_CAIXA_VIVA
+
 }  // namespace services::pallet

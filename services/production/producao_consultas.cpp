@@ -49,7 +49,7 @@ const frame::QueryDef& tProcesso = producao::queries().add({
 });
 
 // A finished product the production floor makes, by its code.
-const frame::QueryDef& tBuscaProdutoPeloCodigo = producao::queries().add({
+const frame::QueryDef& tBuscaProdutoPCP = producao::queries().add({
     .name = "tBuscaProdutoPeloCodigo",
     .sql =
         "SELECT p.SEQUENCIAL_PRODUTO, p.DESCRICAO, p.CODIGO_PRODUTO, p.UTILIZA_ETQ_PESO_PREFIXO2,\n"
@@ -225,7 +225,7 @@ frame::ResultList TProducao::GetProcesso(const std::string& id_linha_producao) {
 }
 
 frame::ResultList TProducao::GetProdutoPeloCodigo(const std::string& codigo_produto) {
-  frame::Query& q = query(tBuscaProdutoPeloCodigo);
+  frame::Query& q = query(tBuscaProdutoPCP);
   q.set_param("CODIGO_PRODUTO", db::Value(codigo_produto));
   return frame::ResultList::of(q);
 }

@@ -36,11 +36,11 @@ class ProducaoImpressao : public ::testing::Test {
   test_support::FakeLabelPrinter desossa;
   test_support::FakeLabelPrinter expedicao;
   test_support::TestDatabase database;
-  test_support::TestServer server{services::registry(),
-                                  "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
-                                      "\n[Databases]\n" + test_support::kTestAlias + "=" +
-                                      database.path() + "\n[Printing]\nCupsServer=" +
-                                      cups.socket_path() + "\n"};
+  test_support::TestServer server{
+      services::registry(), "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                                "\n[Databases]\n" + test_support::kTestAlias + "=" +
+                                database.path() + "\n[Printing]\nCupsServer=" + cups.socket_path() +
+                                "\n"};
   std::unique_ptr<httplib::Client> client =
       server.client(test_support::kTestUser, test_support::kTestPassword);
 };
