@@ -36,7 +36,7 @@ std::string TProducao::ZPLEtiquetaOP(const std::string& chave, const std::string
   db::Connection& db = connection_.get();
   const frame::LabelTemplate layout = modelo_ativo(db, id_layout);
   frame::LabelQuery data(layout.sql);
-  data.bind_first(db::Value());
+  if (!data.parameters().empty()) data.bind_first(db::Value());
   if (data.has_parameter("id_ordem_producao"))
     data.bind("id_ordem_producao", db::Value(producao::inteiro(chave)));
   data.bind_if_present("id_pre_etiqueta", db::Value(chave));
@@ -57,7 +57,7 @@ frame::ResultList TProducao::ZPLEtiquetaOP_CCO(const std::string& chave,
   db::Connection& db = connection_.get();
   const frame::LabelTemplate layout = modelo_ativo(db, id_layout);
   frame::LabelQuery data(layout.sql);
-  data.bind_first(db::Value());
+  if (!data.parameters().empty()) data.bind_first(db::Value());
   data.bind_if_present("numero_caixa", db::Value(chave));
   data.bind_if_present("QUANTIDADE", db::Value());
   frame::ResultList result;
@@ -98,7 +98,7 @@ frame::ResultList TProducao::GetPalletEtiquetaZPL(const std::string& id_pallet,
     etiquetas.emplace_back();
   } else {
     frame::LabelQuery data(layout->sql);
-    data.bind_first(db::Value(producao::inteiro(id_pallet)));
+    if (!data.parameters().empty()) data.bind_first(db::Value(producao::inteiro(id_pallet)));
     etiquetas.push_back(frame::label_text(frame::merge_template(
         db, *layout, data, frame::LabelRows::FirstRow, context_.settings.regional)));
   }
