@@ -67,8 +67,8 @@ std::string ordens_ativas_sql(std::string_view condicao_linha) {
          "           AND op.id_tabela_pcp = t.id_tabela_pcp\n"
          "           AND NVL(op.id_processo, 0) = DECODE(:ID_PROCESSO, 0, NVL(op.id_processo, 0),"
          " :ID_PROCESSO)\n"
-         "           AND NVL(zenda_pcp.pkg_linha_producao.visualizaopturno(t.id_tabela_pcp,\n"
-         "                   lp.id_linha_producao, 'M'), 1) = 1\n"
+         "           AND NVL(zenda_pcp.pkg_linha_producao.visualizaopturno("
+         "t.id_tabela_pcp, lp.id_linha_producao, 'M'), 1) = 1\n"
          "           AND pr.sequencial_produto(+) = op.sequencial_produto\n"
          "           AND plo.id_parametro_lote(+) = op.id_parametro_lote) o\n";
 }
