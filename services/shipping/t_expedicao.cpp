@@ -5,6 +5,7 @@
 
 #include "frame/error.h"
 #include "frame/method_row.h"
+#include "frame/query_catalogue.h"
 #include "frame/regional.h"
 
 namespace services {
