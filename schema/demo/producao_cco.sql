@@ -72,8 +72,22 @@ INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PR
 INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, QUANTIDADE, CODIGO_ALMOXARIFADO, CANCELADO, EXPEDIDO, DATA_ETIQUETA, DATA_IMPRESSA) VALUES (66613, '6600000000066603', 11, 4.1, 1, 20, 0, 0, SYSDATE - 1, TRUNC(SYSDATE) - 1);
 -- Label templates: an order label, a pre-label, the CCO box (three copies),
 -- the homogeneous pallet and an inactive one.
-INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66001, 'Ordem de produção', 'SELECT t.ID_TABELA_PCP, t.DESCRICAO, TO_CHAR(t.DATA_PROGRAMACAO, ''DD/MM/YYYY'') DIA FROM zenda_pcp.tabela_pcp t WHERE t.id_tabela_pcp = :id_ordem_producao', '^XA^CI28' || CHR(10) || '^FO40,40^A0N,40,40^FDOP <<ID_TABELA_PCP>>^FS' || CHR(10) || '^FO40,100^A0N,30,30^FD<<DESCRICAO>>^FS' || CHR(10) || '^FO40,150^A0N,30,30^FD<<DIA>>^FS' || CHR(10) || '^XZ', 1, 1);
-INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66002, 'Pré-etiqueta', 'SELECT p.ID_PRE_ETIQUETA, p.PESO_LIQUIDO FROM zenda_pcp.pre_etiqueta p WHERE p.id_pre_etiqueta = :id_pre_etiqueta', '^XA^CI28' || CHR(10) || '^FO40,40^A0N,40,40^FDPRE <<ID_PRE_ETIQUETA>> <<PESO_LIQUIDO>> kg^FS' || CHR(10) || '^XZ', 1, 1);
-INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66003, 'Caixa CCO (3 vias)', 'SELECT l.NUMERO_CAIXA, p.DESCRICAO, TO_CHAR(l.PESO, ''FM99990D000'') PESO FROM zenda_pcp.lote_entrada l, zenda_ven.produto p, (SELECT LEVEL VIA FROM DUAL CONNECT BY LEVEL <= 3) v WHERE l.numero_caixa = :numero_caixa AND p.sequencial_produto = l.sequencial_produto', '^XA^CI28' || CHR(10) || '^FO40,40^A0N,30,30^FD<<DESCRICAO>>^FS' || CHR(10) || '^FO40,90^A0N,30,30^FD<<PESO>> kg^FS' || CHR(10) || '^FO40,140^BCN,80,Y,N,N^FD<<NUMERO_CAIXA>>^FS' || CHR(10) || '^XZ', 1, 1);
-INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66004, 'Pallet homogêneo', 'SELECT p.ID_PALLET, pr.DESCRICAO, p.QUANTIDADE_PADRAO FROM zenda_pcp.pallet p, zenda_ven.produto pr WHERE p.id_pallet = :id_pallet AND pr.sequencial_produto(+) = p.sequencial_produto', '^XA^CI28' || CHR(10) || '^FO40,40^A0N,50,50^FDP<<ID_PALLET>>^FS' || CHR(10) || '^FO40,110^A0N,30,30^FD<<DESCRICAO>>^FS' || CHR(10) || '^FO40,160^BCN,80,Y,N,N^FDP<<ID_PALLET>>^FS' || CHR(10) || '^XZ', 1, 1);
+INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66001, 'Ordem de produção', 'SELECT t.ID_TABELA_PCP, t.DESCRICAO, TO_CHAR(t.DATA_PROGRAMACAO, ''DD/MM/YYYY'') DIA FROM zenda_pcp.tabela_pcp t WHERE t.id_tabela_pcp = :id_ordem_producao', '^XA^CI28
+^FO40,40^A0N,40,40^FDOP <<ID_TABELA_PCP>>^FS
+^FO40,100^A0N,30,30^FD<<DESCRICAO>>^FS
+^FO40,150^A0N,30,30^FD<<DIA>>^FS
+^XZ', 1, 1);
+INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66002, 'Pré-etiqueta', 'SELECT p.ID_PRE_ETIQUETA, p.PESO_LIQUIDO FROM zenda_pcp.pre_etiqueta p WHERE p.id_pre_etiqueta = :id_pre_etiqueta', '^XA^CI28
+^FO40,40^A0N,40,40^FDPRE <<ID_PRE_ETIQUETA>> <<PESO_LIQUIDO>> kg^FS
+^XZ', 1, 1);
+INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66003, 'Caixa CCO (3 vias)', 'SELECT l.NUMERO_CAIXA, p.DESCRICAO, TO_CHAR(l.PESO, ''FM99990D000'') PESO FROM zenda_pcp.lote_entrada l, zenda_ven.produto p, (SELECT LEVEL VIA FROM DUAL CONNECT BY LEVEL <= 3) v WHERE l.numero_caixa = :numero_caixa AND p.sequencial_produto = l.sequencial_produto', '^XA^CI28
+^FO40,40^A0N,30,30^FD<<DESCRICAO>>^FS
+^FO40,90^A0N,30,30^FD<<PESO>> kg^FS
+^FO40,140^BCN,80,Y,N,N^FD<<NUMERO_CAIXA>>^FS
+^XZ', 1, 1);
+INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66004, 'Pallet homogêneo', 'SELECT p.ID_PALLET, pr.DESCRICAO, p.QUANTIDADE_PADRAO FROM zenda_pcp.pallet p, zenda_ven.produto pr WHERE p.id_pallet = :id_pallet AND pr.sequencial_produto(+) = p.sequencial_produto', '^XA^CI28
+^FO40,40^A0N,50,50^FDP<<ID_PALLET>>^FS
+^FO40,110^A0N,30,30^FD<<DESCRICAO>>^FS
+^FO40,160^BCN,80,Y,N,N^FDP<<ID_PALLET>>^FS
+^XZ', 1, 1);
 INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (66005, 'Caixa CCO (desativada)', 'SELECT 1 X FROM DUAL', '^XA^XZ', 0, 1);

@@ -214,7 +214,8 @@ INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PR
 -- Label templates: 7001 an order label, 7002 a pre-label, 7003 a CCO box
 -- (three rows), 7004 the homogeneous pallet, 7005 inactive, 7006 a query
 -- that fails, 7007 an empty body.
-INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (7001, 'OP', 'SELECT t.DESCRICAO, t.ID_TABELA_PCP, :id_pre_etiqueta PRE FROM zenda_pcp.tabela_pcp t WHERE t.id_tabela_pcp = :id_ordem_producao', '^XA^FD<<descricao>>^FS' || CHR(10) || '^FD<<ID_TABELA_PCP>>/<<PRE>>^FS^XZ', 1, 1);
+INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (7001, 'OP', 'SELECT t.DESCRICAO, t.ID_TABELA_PCP, :id_pre_etiqueta PRE FROM zenda_pcp.tabela_pcp t WHERE t.id_tabela_pcp = :id_ordem_producao', '^XA^FD<<descricao>>^FS
+^FD<<ID_TABELA_PCP>>/<<PRE>>^FS^XZ', 1, 1);
 INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (7002, 'Pré-etiqueta', 'SELECT :id_pre_etiqueta PRE FROM DUAL', '^XA^FD<<PRE>>^FS^XZ', 1, 1);
 INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (7003, 'Caixa CCO', 'SELECT l.NUMERO_CAIXA, c.N FROM zenda_pcp.lote_entrada l, (SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= 3) c WHERE l.numero_caixa = :numero_caixa AND l.id_lote_entrada = 7501', '^XA^FD<<NUMERO_CAIXA>>-<<N>>^FS^XZ', 1, 1);
 INSERT INTO zenda_ven.layout_exp (ID_LAYOUT_EXP, DESCRICAO, SQL, LAYOUT_ETIQUETA, ATIVO, NOVO_LAYOUT) VALUES (7004, 'Pallet homogêneo', 'SELECT p.ID_PALLET, p.QUANTIDADE_PADRAO FROM zenda_pcp.pallet p WHERE p.id_pallet = :id_pallet', '^XA^FDP<<ID_PALLET>> <<QUANTIDADE_PADRAO>>^FS^XZ', 0, 1);
