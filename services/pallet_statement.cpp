@@ -56,12 +56,12 @@ std::string pallet_sql(Variante variante) {
          "            ELSE 'Reservado' END SITUACAO_DESCRICAO,\n"
          "       p.ID_LAYOUT_EXP_PALLET, p.ID_LAYOUT_EXP_CAIXA, 0 DESMONTAR, 0 ENCERRAR_PALLET,\n" +
          origem_da_carga +
+         "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM zenda_ven.item_recepcao_produto ir\n"
+         "             WHERE ir.id_pallet = p.id_pallet), 0) ID_RECEPCAO_PRODUTO,\n"
          "       (SELECT MIN(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
          "         WHERE l.id_pallet = p.id_pallet) MENOR_DATA_VALIDADE,\n"
          "       (SELECT MAX(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
-         "         WHERE l.id_pallet = p.id_pallet) MAIOR_DATA_VALIDADE,\n"
-         "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM zenda_ven.item_recepcao_produto ir\n"
-         "             WHERE ir.id_pallet = p.id_pallet), 0) ID_RECEPCAO_PRODUTO\n"
+         "         WHERE l.id_pallet = p.id_pallet) MAIOR_DATA_VALIDADE\n"
          "  FROM zenda_pcp.pallet p, zenda_ven.produto pr, zenda_fin.cliente c,\n"
          "       zenda_ven.ordem_venda ov, zenda_mat.camara cm, zenda_mat.endereco_almoxarifado e\n"
          " WHERE pr.sequencial_produto(+) = p.sequencial_produto\n"

@@ -80,9 +80,9 @@ const frame::QueryDef& tPallet = queries().add({
             shown("DESMONTAR", DataType::Integer),
             shown("ENCERRAR_PALLET", DataType::Integer),
             shown("ID_RECEPCAO_PALLET", DataType::Integer),
+            shown("ID_RECEPCAO_PRODUTO", DataType::Integer),
             shown("MENOR_DATA_VALIDADE", DataType::DateTime),
             shown("MAIOR_DATA_VALIDADE", DataType::DateTime),
-            shown("ID_RECEPCAO_PRODUTO", DataType::Integer),
         },
     .update_table = "ZENDA_PCP.PALLET",
 });
