@@ -74,7 +74,7 @@ TEST_F(ProducaoPallet, ABreakUpOrCloseCommandOnlyWritesThePalletsOwnRow) {
   EXPECT_EQ(
       scalar("SELECT SITUACAO || '/' || TARA_PALLET || '/' || NVL(DATA_ENCERRAMENTO, 'aberto')"
              " FROM zenda_pcp.pallet WHERE ID_PALLET = 7101"),
-      "C/22.5/aberto");
+      "C/22,5/aberto");
   EXPECT_EQ(scalar("SELECT DESCRICAO FROM zenda_ven.produto WHERE SEQUENCIAL_PRODUTO = 71"),
             "Alcatra");
   // The boxes stay on the pallet: no break-up ran.

@@ -170,7 +170,7 @@ INSERT INTO zenda_pec.pesagem_desossa (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, PE
 INSERT INTO zenda_pec.pesagem_desossa (ID_PESAGEM_DESOSSA, ID_ORDEM_PRODUCAO, PESO) VALUES (7103, 7000, 52);
 -- Box 70000000000075011 was labelled twice: 7504 is the older label.
 INSERT INTO zenda_pcp.lote_entrada (ID_LOTE_ENTRADA, NUMERO_CAIXA, SEQUENCIAL_PRODUTO, PESO, ID_TABELA_PCP, CANCELADO, EXPEDIDO, DATA_ETIQUETA) VALUES (7504, '70000000000075011', 71, 23, 700, 1, 0, TO_DATE('01/03/2027 09:00', 'DD/MM/YYYY HH24:MI'));
-INSERT INTO zenda_pcp.segunda_via (ID_LOTE_ENTRADA, DATA_EMISSAO, USUARIO_EMISSAO, ESTACAO) VALUES (7501, DATE '2027-03-01', 'joao', 'EST01');
+INSERT INTO zenda_pcp.segunda_via (ID_LOTE_ENTRADA, DATA_EMISSAO, USUARIO_EMISSAO, ESTACAO) VALUES (7501, DATE '2027-03-01', 'joao', 'EST70');
 -- Production pallets of the outputs: 7101 (3 live boxes of 71 and a shipped
 -- one, standard 10), 7102 (71, empty, closed 'C'), 7103 of 71 full (2 of 2),
 -- 7104 of 71 without warehouse, 7105 a stock pallet of 72.
