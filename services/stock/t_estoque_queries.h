@@ -17,6 +17,10 @@ extern const frame::QueryDef& tPalletProduto;
 // The company's pallet parameters (codigo_empresa), with the
 // homogeneous-pallet label template.
 extern const frame::QueryDef& tParamPallet;
+// The live boxes of pallet ID_PALLET with their product, and the pallet's
+// fill (standard, allocated, weight, remaining); also read by TProducao.
+extern const frame::QueryDef& tPalletCaixasAlocadas;
+extern const frame::QueryDef& tPalletCaixasAlocadasResumos;
 // A box's stock picture by NUMERO_CAIXA, live lots first.
 extern const frame::QueryDef& tEtiquetaProduto;
 // The live boxes of pallet ID_PALLET.
