@@ -13,7 +13,10 @@ namespace services::estoque {
 LeituraTerminal leitura_da_linha(const frame::Table& t, const frame::Row& row) {
   LeituraTerminal r;
   r.processo = db::text_or_empty(field_value(t, row, "PROCESSO"));
-  r.id_inventario = field_value(t, row, "ID_INVENTARIO");
+  // A number, or a text the terminal filled: one that is no number gets the
+  // conversion message.
+  const db::Value inventario = field_value(t, row, "ID_INVENTARIO");
+  if (!inventario.is_null()) r.id_inventario = db::Value(inteiro_da_celula(inventario));
   r.codbar = db::text_or_empty(field_value(t, row, "CODBAR"));
   r.nome_terminal = db::text_or_empty(field_value(t, row, "NOME_TERMINAL"));
   r.id_pallet = inteiro_da_celula(field_value(t, row, "ID_PALLET"));
@@ -117,12 +120,14 @@ void ler_contagem(ContagemInventario& c, const LeituraTerminal& r) {
     try {
       contar_caixa(c, ctx, r, b, pallet, k);
     } catch (const frame::Error& e) {
-      c.preparar_ocorrencia(ctx, b,
-                            {.mensagem = e.message(),
-                             .numero_caixa = de_pallet ? codbar : k,
-                             .maquina = r.nome_terminal,
-                             .numero_contagem = 0,
-                             .id_contagem_pallet = 0});
+      // A refusal of the box leaves its occurrence; a failed write does not.
+      if (e.kind() != frame::ErrorKind::Database)
+        c.preparar_ocorrencia(ctx, b,
+                              {.mensagem = e.message(),
+                               .numero_caixa = de_pallet ? codbar : k,
+                               .maquina = r.nome_terminal,
+                               .numero_contagem = 0,
+                               .id_contagem_pallet = 0});
       throw;
     }
   }

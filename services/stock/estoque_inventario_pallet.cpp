@@ -37,6 +37,17 @@ const frame::QueryDef& tBuscaProdutoPallet = estoque::queries().add({
            "           AND p.sequencial_produto = l.sequencial_produto\n"
            "         GROUP BY p.CODIGO_PRODUTO, p.DESCRICAO, p.DIAS_VALIDADE) x\n"
            " ORDER BY x.CODIGO_PRODUTO",
+    .fields =
+        {
+            {.name = "CODIGO_PRODUTO", .type = db::DataType::Text, .size = 10},
+            {.name = "DESCRICAO", .type = db::DataType::Text, .size = 120},
+            {.name = "DIAS_VALIDADE", .type = db::DataType::Integer},
+            {.name = "CODBAR", .type = db::DataType::Integer},
+            {.name = "PESO", .type = db::DataType::Decimal},
+            {.name = "DATA_PRODUCAO", .type = db::DataType::DateTime},
+            {.name = "DATA_VALIDADE", .type = db::DataType::DateTime},
+            {.name = "VOLUME", .type = db::DataType::Decimal},
+        },
 });
 
 // Pallet counts of a pallet at the inventory's addresses in one count, at
@@ -68,7 +79,7 @@ const frame::QueryDef& tLoteUnicoPallet = estoque::queries().add({
            " ORDER BY l.SEQUENCIAL_PRODUTO, l.NUMERO_CAIXA",
 });
 
-db::Value primeira(const db::ResultSet& rs, std::string_view name) {
+db::Value inv_primeira(const db::ResultSet& rs, std::string_view name) {
   const int i = rs.column_index(name);
   return rs.rows.empty() || i < 0 ? db::Value() : rs.rows[0][static_cast<std::size_t>(i)];
 }
@@ -160,12 +171,12 @@ void contar_pallet(ContagemInventario& c, const LeituraTerminal& r) {
     if (auto onde = endereco_do_pallet(db, pallet, "")) throw frame::Error(d4(*onde));
     throw frame::Error(d5(pallet));
   }
-  const db::Value endereco = primeira(enderecos, "ID_INVENTARIO_ENDERECO");
+  const db::Value endereco = inv_primeira(enderecos, "ID_INVENTARIO_ENDERECO");
   if (!contagem_pallet(db, pallet, endereco, ctx.contagem_liberada).rows.empty())
     throw frame::Error("Pallet " + std::to_string(pallet) + " já informado para o inventário " +
                        numero_texto(r.id_inventario) + " endereço " +
-                       db::text_or_empty(primeira(enderecos, "CODIGO_ENDERECO")) + " - " +
-                       db::text_or_empty(primeira(enderecos, "DESCRICAO")) +
+                       db::text_or_empty(inv_primeira(enderecos, "CODIGO_ENDERECO")) + " - " +
+                       db::text_or_empty(inv_primeira(enderecos, "DESCRICAO")) +
                        ". Por Favor Verifique!");
   const std::vector<Caixa> caixas =
       caixas_de(db.query(tLocalizaCaixaEnderecoPallet.sql,
@@ -199,17 +210,19 @@ void contar_pallet(ContagemInventario& c, const LeituraTerminal& r) {
           {.id_inventario_produto = linha,
            .id_lote_entrada = b.id_lote_entrada,
            .maquina = r.nome_terminal,
-           .id_endereco_almoxarifado = primeira(enderecos, "ID_ENDERECO_ALMOXARIFADO"),
+           .id_endereco_almoxarifado = inv_primeira(enderecos, "ID_ENDERECO_ALMOXARIFADO"),
            .id_pallet = db::Value(pallet),
            .id_contagem_pallet = id_contagem_pallet,
            .numero_contagem = ctx.contagem_liberada});
     } catch (const frame::Error& e) {
-      c.preparar_ocorrencia(ctx, b,
-                            {.mensagem = e.message(),
-                             .numero_caixa = r.codbar,
-                             .maquina = r.nome_terminal,
-                             .numero_contagem = ctx.contagem_liberada,
-                             .id_contagem_pallet = id_contagem_pallet.as_integer()});
+      // A refusal of the box leaves its occurrence; a failed write does not.
+      if (e.kind() != frame::ErrorKind::Database)
+        c.preparar_ocorrencia(ctx, b,
+                              {.mensagem = e.message(),
+                               .numero_caixa = r.codbar,
+                               .maquina = r.nome_terminal,
+                               .numero_contagem = ctx.contagem_liberada,
+                               .id_contagem_pallet = id_contagem_pallet.as_integer()});
       throw;
     }
   }
@@ -249,22 +262,23 @@ void ler_caixa_pallet(ContagemInventario& c, const LeituraTerminal& r) {
     if (b.id_item_pedido_lote.is_null() && b.expedido == 0 && b.cancelado == 0)
       throw frame::Error(mensagem_c15(k));
   }
-  const db::Value endereco = primeira(enderecos, "ID_INVENTARIO_ENDERECO");
+  const db::Value endereco = inv_primeira(enderecos, "ID_INVENTARIO_ENDERECO");
   const db::ResultSet existente = contagem_pallet(db, pallet, endereco, ctx.contagem_liberada);
   const db::Value id_contagem_pallet =
       existente.rows.empty()
           ? inserir_contagem_pallet(db, pallet, endereco, ctx.contagem_liberada, db::Value(0),
                                     db::Value(0), db::Value(), db::Value())
-          : primeira(existente, "ID_INVENTARIO_CONTAGEM_PALLET");
+          : inv_primeira(existente, "ID_INVENTARIO_CONTAGEM_PALLET");
   const db::Value linha = c.linha_produto_obrigatoria(ctx, b);
   if (ctx.tipo_operacao == "I") c.descancelar(b);
-  c.inserir_contagem({.id_inventario_produto = linha,
-                      .id_lote_entrada = b.id_lote_entrada,
-                      .maquina = r.nome_terminal,
-                      .id_endereco_almoxarifado = primeira(enderecos, "ID_ENDERECO_ALMOXARIFADO"),
-                      .id_pallet = db::Value(pallet),
-                      .id_contagem_pallet = id_contagem_pallet,
-                      .numero_contagem = ctx.contagem_liberada});
+  c.inserir_contagem(
+      {.id_inventario_produto = linha,
+       .id_lote_entrada = b.id_lote_entrada,
+       .maquina = r.nome_terminal,
+       .id_endereco_almoxarifado = inv_primeira(enderecos, "ID_ENDERECO_ALMOXARIFADO"),
+       .id_pallet = db::Value(pallet),
+       .id_contagem_pallet = id_contagem_pallet,
+       .numero_contagem = ctx.contagem_liberada});
 }
 
 }  // namespace estoque
@@ -330,8 +344,8 @@ frame::ResultList TEstoque::getBuscaProdutoPallet(double id_inventario, double p
       throw frame::Error(
           "Pallet " + std::to_string(pallet) + " já informado para o inventário " +
           std::to_string(ctx.id_inventario) + " contagem Nº " + std::to_string(liberada) +
-          " endereço " + db::text_or_empty(primeira(contadas, "CODIGO_ENDERECO")) + " - " +
-          db::text_or_empty(primeira(contadas, "DESCRICAO")) + ". Por Favor Verifique!");
+          " endereço " + db::text_or_empty(inv_primeira(contadas, "CODIGO_ENDERECO")) + " - " +
+          db::text_or_empty(inv_primeira(contadas, "DESCRICAO")) + ". Por Favor Verifique!");
   } else if (liberada > 1) {
     throw frame::Error("Pallet " + codbar + " não localizado!");
   }

@@ -274,6 +274,15 @@ TEST_F(EstoqueInventario, ReadsOfOneSetArePostedInOrder) {
   aceita(apply({{"tInventarioCodBar", leitura("OUTRO", 61, caixa(3))}}));
   aceita(ler("", 99));
   EXPECT_EQ(contagens().size(), 2u);
+  // An inventory or pallet the terminal filled with text that is no number.
+  frame::Table texto = leitura("CONTAGEM", 61, caixa(3));
+  texto.fields[1].type = db::DataType::Text;
+  texto.rows[0].current[1] = db::Value("6x");
+  recusada(apply({{"tInventarioCodBar", texto}}), "'6x' is not a valid integer value");
+  texto = leitura("ENDERECAMENTO PALLET", 68, caixa(101));
+  texto.fields[10].type = db::DataType::Text;
+  texto.rows[0].current[10] = db::Value("P601");
+  recusada(apply({{"tInventarioCodBar", texto}}), "'P601' is not a valid integer value");
 }
 
 TEST_F(EstoqueInventario, TwoTerminalsReadingOneBoxGetOneCountRow) {
@@ -283,17 +292,21 @@ TEST_F(EstoqueInventario, TwoTerminalsReadingOneBoxGetOneCountRow) {
           .dump();
   int aceitas = 0;
   for (int rodada = 0; rodada < 3; ++rodada) {
-    httplib::Result a, b;
+    int a = 0, b = 0;
     std::thread t1([&] {
-      a = client->Post("/datasnap/rest/TEstoque/%22ApplyChanges%22", corpo, "application/json");
+      auto r =
+          client->Post("/datasnap/rest/TEstoque/%22ApplyChanges%22", corpo, "application/json");
+      a = r ? r->status : -1;
     });
     std::thread t2([&] {
-      b = outro->Post("/datasnap/rest/TEstoque/%22ApplyChanges%22", corpo, "application/json");
+      auto r = outro->Post("/datasnap/rest/TEstoque/%22ApplyChanges%22", corpo, "application/json");
+      b = r ? r->status : -1;
     });
     t1.join();
     t2.join();
-    ASSERT_TRUE(a && b);
-    aceitas += (a->status == 200) + (b->status == 200);
+    EXPECT_TRUE(a == 200 || a == 500) << a;
+    EXPECT_TRUE(b == 200 || b == 500) << b;
+    aceitas += (a == 200) + (b == 200);
   }
   EXPECT_EQ(aceitas, 1);
   EXPECT_EQ(contagens().size(), 1u);
