@@ -61,7 +61,9 @@ def inserted(name, assignments):
     columns, row = [], {}
     for assignment in assignments:
         column, value = assignment.split("=", 1)
-        if value.lstrip("-").isdigit():
+        if value.startswith("'"):  # text made of digits (a barcode)
+            kind, value = "WideString", value[1:]
+        elif value.lstrip("-").isdigit():
             kind, value = "Int64", int(value)
         elif re.fullmatch(r"\d{8}T\d{6}", value):
             kind = "DateTime"

@@ -3,6 +3,8 @@
 // are read by the lookups and written back through ApplyChanges.
 #pragma once
 
+#include <cstddef>
+
 #include "frame/query.h"
 
 namespace services::estoque {
@@ -31,5 +33,11 @@ extern const frame::QueryDef& tLocalizaCaixa;
 // Addressing rows: only their shape is read; terminals insert rows.
 extern const frame::QueryDef& tEnderecamentoCaixa;
 extern const frame::QueryDef& tEnderecamentoPallet;
+
+// The items of the barcode layout for code length CAMPO_CHAVE holding column
+// COLUNA_RELACIONADA (every item when it is empty).
+extern const frame::QueryDef& tParametroCodigoBarras;
+// The item of a layout that an ascending sort on SEQUENCIA puts first.
+std::size_t primeiro_por_sequencia(const frame::Table& items);
 
 }  // namespace services::estoque
