@@ -81,7 +81,7 @@ class PickingTest : public ::testing::Test {
   }
   static void add(frame::TableList& list, frame::Table t) {
     std::string name = t.name;
-    add(list, {std::move(name), std::move(t)});
+    list.push_back({std::move(name), std::move(t)});
   }
   static frame::Table inserted(const std::string& name, const std::vector<std::string>& fields,
                                const std::vector<Value>& values) {
