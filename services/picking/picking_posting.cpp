@@ -8,7 +8,6 @@
 
 namespace services {
 
-
 // One transaction for the whole list; a failure is shown on the status line
 // only (the terminal reads it there) and the body stays an empty result.
 void TPicking::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {

@@ -260,7 +260,6 @@ const frame::QueryDef& tSugestaoReservaRessuprimento = queries().add({
 
 }  // namespace picking
 
-
 frame::ResultList TPicking::GetListaRessuprimento(const std::string& data_separacao,
                                                   const std::string& id_lote_separacao) {
   frame::Query& q = query(picking::tListaRessuprimento);

@@ -433,7 +433,6 @@ const frame::QueryDef& tExpedirCarrinho = queries().add({
 
 }  // namespace picking
 
-
 frame::ResultList TPicking::GetListaSeparacao(const std::string& data_separacao,
                                               const std::string& id_romaneio_separacao) {
   frame::Query& q = query(picking::tListaSeparacao);
@@ -555,7 +554,8 @@ frame::ResultList TPicking::GetConferenciaPorLeitura(const std::string& id_separ
 
 frame::ResultList TPicking::GetExpedirCarrinho(const std::string& id_carrinho) {
   frame::Query& q = query(picking::tExpedirCarrinho);
-  q.set_param("id_separacao", db::Value(picking::number_or_zero(id_carrinho, context_.settings.regional)));
+  q.set_param("id_separacao",
+              db::Value(picking::number_or_zero(id_carrinho, context_.settings.regional)));
   return frame::ResultList::of(q);
 }
 

@@ -196,7 +196,6 @@ SifCriterion sif_criterion(std::string_view lista) {
 
 }  // namespace picking
 
-
 frame::Table& TPicking::empty_suggestions() {
   using db::DataType;
   sugestao_ = frame::Table{};
@@ -241,7 +240,8 @@ frame::ResultList TPicking::GetSugestaoEndereco(
   const picking::SifCriterion sif = picking::sif_criterion(lista_sif);
   std::int64_t dias = 0;
   const bool por_dias = !picking::trimmed(dias_producao).empty();
-  if (por_dias && !picking::digits_value(picking::trimmed(dias_producao), dias)) throw picking::bad_argument("DiasProducao");
+  if (por_dias && !picking::digits_value(picking::trimmed(dias_producao), dias))
+    throw picking::bad_argument("DiasProducao");
 
   frame::Table& tmp = empty_suggestions();
   const bool reservada = picking::trimmed(reserva_item_pedido) == "S";
@@ -253,7 +253,8 @@ frame::ResultList TPicking::GetSugestaoEndereco(
   q.set_param("id_separacao", picking::number_or_zero(id_carrinho, regional));
   if (reservada) {
     q.set_param("id_pallet", picking::number_or_zero(id_pallet, regional));
-    q.set_param("sequencial_item_pedido", picking::number_or_zero(sequencial_item_pedido, regional));
+    q.set_param("sequencial_item_pedido",
+                picking::number_or_zero(sequencial_item_pedido, regional));
   }
   q.set_macro("criterio_SIF", sif.macro);
   for (std::size_t i = 0; i < sif.codes.size(); ++i)
