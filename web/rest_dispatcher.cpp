@@ -253,6 +253,13 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
 
   frame::CallContext call(session.data(), settings_);
   HttpResponse response;
+  // A failed call answers the error envelope (503 when the server ran out of
+  // descriptors), wherever it failed.
+  auto failed = [&record](const std::exception& e) {
+    record.failure = frame::summarize(e);
+    return out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
+                                 : error_answer(500, frame::message_of(e));
+  };
   try {
     const frame::Arguments args = frame::bind_arguments(
         *method, texts, frame::CallBody{carries_body, body}, settings_.limits);
@@ -268,15 +275,20 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
     try {
       response.status = success_status;
       response.body = frame::encode_answer(result);
+    } catch (const db::Error& e) {
+      // A table of the answer is opened as it is encoded: a connect, a
+      // statement or a module check failing there is the call's failure, not
+      // the encoder's.
+      response = failed(e);
+    } catch (const frame::Error& e) {
+      response = failed(e);
     } catch (const std::exception& e) {
       // The encoder failed: the body is the bare message.
       record.failure = frame::summarize(e);
       response = json_answer(500, nlohmann::ordered_json(frame::message_of(e)));
     }
   } catch (const std::exception& e) {
-    record.failure = frame::summarize(e);
-    response = out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
-                                     : error_answer(500, frame::message_of(e));
+    response = failed(e);
   }
   if (call.status() != 0) response.status = call.status();
   if (!call.reason().empty()) response.reason = call.reason();
