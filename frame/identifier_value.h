@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "db/value.h"
 
@@ -14,6 +15,11 @@ inline db::Value identifier_value(double value) {
   if (std::nearbyint(value) == value && std::fabs(value) < 9.0e15)
     return db::Value(static_cast<std::int64_t>(value));
   return db::Value(value);
+}
+
+// A null argument binds NULL.
+inline db::Value identifier_value(std::optional<double> value) {
+  return value ? identifier_value(*value) : db::Value();
 }
 
 }  // namespace frame

@@ -9,7 +9,8 @@
 // by value or const&), bool (Boolean), const nlohmann::ordered_json&
 // (TJSONObject), const frame::DeltaList& (TFDJSONDeltas), and
 // frame::CallContext&, the call itself, which takes no wire name. A null
-// argument reads as "", 0, false or a JSON null.
+// argument reads as "", 0, false or a JSON null; std::optional<double>,
+// std::optional<std::int64_t> and std::optional<bool> keep it null.
 // Results: void, std::string, double, bool, nlohmann::ordered_json,
 // frame::ResultList.
 #pragma once
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -33,8 +35,9 @@ namespace method_detail {
 template <class T>
 struct Kind {
   static_assert(sizeof(T) == 0,
-                "a server-method parameter is double, std::int64_t, std::string, bool, "
-                "const nlohmann::ordered_json&, const frame::DeltaList& or frame::CallContext&");
+                "a server-method parameter is double, std::int64_t, std::string, bool (or "
+                "std::optional of the three numbers), const nlohmann::ordered_json&, "
+                "const frame::DeltaList& or frame::CallContext&");
 };
 template <>
 struct Kind<double> {
@@ -55,6 +58,18 @@ template <>
 struct Kind<bool> {
   static constexpr ParamType value = ParamType::Boolean;
   static bool read(const Argument& a) { return a.boolean(); }
+};
+// A parameter whose null the method tells from 0 or false ("1 when null").
+template <class T>
+struct Kind<std::optional<T>> {
+  static constexpr ParamType value = Kind<T>::value;
+  static_assert(value == ParamType::Double || value == ParamType::Integer ||
+                    value == ParamType::Boolean,
+                "std::optional is for Double, Integer and Boolean parameters");
+  static std::optional<T> read(const Argument& a) {
+    if (a.is_null()) return std::nullopt;
+    return Kind<T>::read(a);
+  }
 };
 template <>
 struct Kind<nlohmann::ordered_json> {

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "frame/argument_binder.h"
 #include "frame/settings.h"
 
 namespace {
@@ -32,6 +36,13 @@ class TModulo : public frame::ServiceModule {
   bool Falha(const std::string& s) {
     if (s.empty()) throw frame::Error("Recepção não encontrada");
     return true;
+  }
+  // What each numeric kind hands the member: the value, 0/false, or null.
+  std::string Numeros(std::optional<double> od, std::optional<std::int64_t> oi,
+                      std::optional<bool> ob, double d, std::int64_t i, bool b) {
+    auto show = [](const auto& o) { return o ? std::to_string(*o) : std::string("null"); };
+    return show(od) + "|" + show(oi) + "|" + show(ob) + "|" + std::to_string(d) + "|" +
+           std::to_string(i) + "|" + std::to_string(b);
   }
   bool delta_seen = false;
 };
@@ -107,6 +118,46 @@ TEST(MethodRow, KindsComeFromTheSignatureAndArgumentsReachTheMember) {
 
   EXPECT_EQ(frame::method<&TModulo::Nada>("Nada").result, ResultType::Boolean);
   EXPECT_EQ(frame::method<&TModulo::Lista>("Lista").result, ResultType::ResultList);
+}
+
+// A path segment "null" is a null argument in every kind; an optional
+// parameter keeps it null, a plain one reads 0 or false; an empty segment is
+// no number at all.
+TEST(MethodRow, NullAndEmptyArgumentsOfEveryNumericKind) {
+  frame::SessionData session;
+  frame::ServerSettings settings;
+  frame::CallContext call(session, settings);
+  TModulo module;
+  const auto row = frame::method<&TModulo::Numeros>("Numeros", {"OD", "OI", "OB", "D", "I", "B"});
+  EXPECT_EQ(row.params[0].type, ParamType::Double);
+  EXPECT_EQ(row.params[1].type, ParamType::Integer);
+  EXPECT_EQ(row.params[2].type, ParamType::Boolean);
+  struct Case {
+    std::vector<std::string> texts;
+    const char* answer;  // nullptr: a conversion error
+  };
+  const Case cases[] = {
+      {{"2.5", "7", "true", "2.5", "7", "true"}, "2.500000|7|1|2.500000|7|1"},
+      {{"null", "null", "null", "null", "null", "null"}, "null|null|null|0.000000|0|0"},
+      {{"0", "0", "false", "0", "0", "false"}, "0.000000|0|0|0.000000|0|0"},
+      {{"", "7", "true", "1", "1", "true"}, nullptr},
+      {{"1", "", "true", "1", "1", "true"}, nullptr},
+      {{"1", "7", "", "1", "1", "true"}, nullptr},
+      {{"1", "7", "true", "", "1", "true"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const auto& t : c.texts) joined += "/" + t;
+    try {
+      const frame::Arguments args =
+          frame::bind_arguments(row, c.texts, frame::CallBody{}, settings.limits);
+      const frame::Result r = run(row, module, args, call);
+      ASSERT_NE(c.answer, nullptr) << joined;
+      EXPECT_EQ(std::get<std::string>(r.value()), c.answer) << joined;
+    } catch (const frame::Error& e) {
+      EXPECT_EQ(c.answer, nullptr) << joined << ": " << e.what();
+    }
+  }
 }
 
 TEST(ServiceRegistry, RefusesDuplicatesAndAParameterAfterABodyParameter) {

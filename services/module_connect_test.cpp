@@ -1,6 +1,7 @@
 // When the production and shipping modules connect, and what a refused
 // connect leaves behind.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "db/error.h"
 #include "frame/settings.h"
@@ -8,6 +9,7 @@
 #include "services/registry.h"
 #include "services/shipping/t_expedicao.h"
 #include "tests/support/test_database.h"
+#include "tests/support/test_server.h"
 
 namespace {
 
@@ -56,6 +58,29 @@ TEST_F(ModuleConnect, ExpedicaoMarksTheAnswerWhenItsConnectFails) {
   frame::CallContext retry(session, settings);
   EXPECT_EQ(expedicao.connection(retry).user_name(), "TARVOS");
   EXPECT_EQ(retry.status(), 0);
+}
+
+// A refused database login answers like every other failure, whichever
+// module connects and whenever it does (at creation, or when the answer's
+// table is opened).
+TEST(ModuleConnectOverHttp, ARefusedLoginAnswersTheErrorEnvelope) {
+  test_support::TestDatabase database;
+  test_support::TestServer server(
+      services::registry(),
+      "[Server]\nDatabase=TESTE\n[Databases]\nTESTE=" + database.path() + "\n");
+  auto client = server.client(test_support::kTestUser, "errada");
+  for (const char* path :
+       {"/datasnap/rest/TEstoque/GetPallet/0", "/datasnap/rest/TAbate/GetCamaras/null",
+        "/datasnap/rest/TExpedicao/GetProximaNumeroCaixa/1",
+        "/datasnap/rest/TProducao/GetTara/1/1/1/1"}) {
+    auto r = client->Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 500) << path;
+    const auto body = nlohmann::json::parse(r->body);
+    EXPECT_EQ(body,
+              nlohmann::json({{"error", "ORA-01017: invalid username/password; logon denied"}}))
+        << path << ": " << r->body;
+  }
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST(DescriptorShortage, IsReportedAsWhatItIs) {
         // The failure paths run once with descriptors to spare: the
         // sanitizers' own checks need a pipe the first time they meet a type.
         container.handle(request(get_date, "", "senha errada"));
+        container.handle(request("/datasnap/rest/TEstoque/GetPallet/0", session));
         try {
           db::connect(database.params(test_support::kTestUser, "senha errada"),
                       database.directory());
@@ -96,6 +97,12 @@ TEST(DescriptorShortage, IsReportedAsWhatItIs) {
             nlohmann::json::parse(in_session.body)["error"] != db::kDescriptorShortageMessage)
           child_exit(false, "module connect: " + std::to_string(in_session.status) + " " +
                                 in_session.body);
+        // A module that connects when its answer's table is opened says the same.
+        const web::HttpResponse lazy =
+            container.handle(request("/datasnap/rest/TEstoque/GetPallet/0", session));
+        if (lazy.status != 503 || lazy.reason != db::kDescriptorShortageMessage ||
+            nlohmann::json::parse(lazy.body)["error"] != db::kDescriptorShortageMessage)
+          child_exit(false, "table opening: " + std::to_string(lazy.status) + " " + lazy.body);
         const web::HttpResponse new_session = container.handle(request(get_date, ""));
         if (new_session.status != 503 || new_session.reason != db::kDescriptorShortageMessage)
           child_exit(false, "session opening: " + std::to_string(new_session.status) + " " +

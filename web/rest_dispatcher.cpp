@@ -242,8 +242,7 @@ HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& re
   HttpResponse response = run_call(*session, class_name, method_name, texts, carries_body,
                                    carries_body ? effective_body(request) : std::string(),
                                    success_status, new_session, record);
-  if (new_session && record.login_failed &&
-      session->data().get("username") == credentials->user &&
+  if (new_session && record.login_failed && session->data().get("username") == credentials->user &&
       session->data().get("password") == credentials->password) {
     // The database refused the pair the session was opened with (not a pair
     // a login method tried): the place goes back at once, or a stream of
@@ -273,6 +272,14 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
 
   frame::CallContext call(session.data(), settings_);
   HttpResponse response;
+  // A failed call answers the error envelope (503 when the server ran out of
+  // descriptors), wherever it failed.
+  auto failed = [&record](const std::exception& e) {
+    record.failure = frame::summarize(e);
+    record.login_failed = credentials_refused(e);
+    return out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
+                                 : error_answer(500, frame::message_of(e));
+  };
   try {
     frame::ServiceModule* module = session.instance(server_class->name);
     if (!module) {
@@ -291,17 +298,20 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
     try {
       response.status = success_status;
       response.body = frame::encode_answer(result);
+    } catch (const db::Error& e) {
+      // A table of the answer is opened as it is encoded: a connect, a
+      // statement or a module check failing there is the call's failure, not
+      // the encoder's.
+      response = failed(e);
+    } catch (const frame::Error& e) {
+      response = failed(e);
     } catch (const std::exception& e) {
       // The encoder failed: the body is the bare message.
       record.failure = frame::summarize(e);
-      record.login_failed = credentials_refused(e);
       response = json_answer(500, nlohmann::ordered_json(frame::message_of(e)));
     }
   } catch (const std::exception& e) {
-    record.failure = frame::summarize(e);
-    record.login_failed = credentials_refused(e);
-    response = out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
-                                     : error_answer(500, frame::message_of(e));
+    response = failed(e);
   }
   if (call.status() != 0) response.status = call.status();
   if (!call.reason().empty()) response.reason = call.reason();

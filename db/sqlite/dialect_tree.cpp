@@ -335,6 +335,68 @@ void rewrite_listagg(Nodes& v) {
   }
 }
 
+bool draws_sequence(const Nodes& v) {
+  for (const Node& n : v) {
+    if (n.group ? draws_sequence(n.kids)
+                : n.tok.kind == TokenKind::Raw && n.tok.text.rfind("ORACLE_NEXTVAL(", 0) == 0)
+      return true;
+  }
+  return false;
+}
+
+// DECODE as a function evaluates every argument, so a NEXTVAL in a branch not
+// taken would still draw. Where a result draws from a sequence, DECODE
+// becomes a CASE over the index of the matching search value
+// (ORACLE_DECODE_INDEX compares as DECODE does), and only the branch taken runs.
+void rewrite_decode(Nodes& v) {
+  for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+    if (!v[i].is("DECODE") || !v[i + 1].group) continue;
+    std::vector<Nodes> args = split_commas(v[i + 1].kids);
+    if (args.size() < 3) continue;
+    const std::size_t pairs = (args.size() - 1) / 2;
+    const bool has_default = args.size() % 2 == 0;
+    bool draws = has_default && draws_sequence(args.back());
+    for (std::size_t p = 0; p < pairs && !draws; ++p) draws = draws_sequence(args[2 + 2 * p]);
+    if (!draws) continue;
+    auto spaced = [](Token t) {
+      t.space_before = true;
+      return leaf(std::move(t));
+    };
+    Nodes index_args = args[0];
+    for (std::size_t p = 0; p < pairs; ++p) {
+      index_args.push_back(leaf(symbol(",")));
+      index_args.insert(index_args.end(), args[1 + 2 * p].begin(), args[1 + 2 * p].end());
+    }
+    Nodes out;
+    out.push_back(spaced(word("CASE")));
+    out.push_back(spaced(word("ORACLE_DECODE_INDEX")));
+    out.push_back(group_of(std::move(index_args)));
+    for (std::size_t p = 0; p < pairs; ++p) {
+      out.push_back(spaced(word("WHEN")));
+      Token n;
+      n.kind = TokenKind::Number;
+      n.text = std::to_string(p + 1);
+      out.push_back(spaced(n));
+      out.push_back(spaced(word("THEN")));
+      Node r = group_of(std::move(args[2 + 2 * p]));
+      r.tok.space_before = true;
+      out.push_back(std::move(r));
+    }
+    if (has_default) {
+      out.push_back(spaced(word("ELSE")));
+      Node d = group_of(std::move(args.back()));
+      d.tok.space_before = true;
+      out.push_back(std::move(d));
+    }
+    out.push_back(spaced(word("END")));
+    Node g = group_of(std::move(out));
+    g.tok.space_before = v[i].tok.space_before;
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(i),
+            v.begin() + static_cast<std::ptrdiff_t>(i + 2));
+    v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), std::move(g));
+  }
+}
+
 // TRIM([LEADING|TRAILING|BOTH] [c] FROM x) becomes ORACLE_TRIM('L'|'T'|'B', c, x).
 void rewrite_trim(Nodes& v) {
   for (std::size_t i = 0; i + 1 < v.size(); ++i) {
@@ -726,6 +788,7 @@ void rewrite_tree(Nodes& v, const InlineFunction& inline_function) {
   rewrite_trim(v);
   for (Node& n : v)
     if (n.group) rewrite_tree(n.kids, inline_function);
+  rewrite_decode(v);
   // Later segments first, so that the positions of earlier ones stay valid.
   std::vector<Segment> segs = segments(v);
   for (std::size_t k = segs.size(); k-- > 0;) rewrite_connect_by_segment(v, segs[k]);

@@ -40,6 +40,9 @@ std::vector<Token> rewrite_words(const std::vector<Token>& in, const Catalog& ca
                                  std::string_view user) {
   std::vector<Token> out;
   out.reserve(in.size());
+  // Each NEXTVAL of a sequence is numbered within the statement, so that the
+  // driver can give every place of one row the same value (see ORACLE_NEXTVAL).
+  std::map<std::string, int> nextval_places;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const Token& t = in[i];
     const bool after_dot = i > 0 && in[i - 1].is_symbol(".");
@@ -56,8 +59,11 @@ std::vector<Token> rewrite_words(const std::vector<Token>& in, const Catalog& ca
       const std::string object = lower(parts[0]->text) + "." + lower(parts[1]->text);
       Token first;
       if (parts.size() == 3 && (parts[2]->is("NEXTVAL") || parts[2]->is("CURRVAL"))) {
-        first = raw((parts[2]->is("NEXTVAL") ? "ORACLE_NEXTVAL(" : "ORACLE_CURRVAL(") +
-                    sql_quote(object) + ")");
+        if (parts[2]->is("NEXTVAL"))
+          first = raw("ORACLE_NEXTVAL(" + sql_quote(object) + ", " +
+                      std::to_string(++nextval_places[object]) + ")");
+        else
+          first = raw("ORACLE_CURRVAL(" + sql_quote(object) + ")");
         parts.resize(2);
       } else if (j + 1 < in.size() && in[j + 1].is_symbol("(") &&
                  (parts.size() > 2 || catalog.routines.count(object) > 0)) {

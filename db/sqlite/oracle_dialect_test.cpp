@@ -230,9 +230,10 @@ TEST(OracleDialectTranslation, RewritesNamesSequencesAndBlocks) {
   auto t = db::sqlite::translate(
       "select zenda_pcp.sq_pallet.nextval, p.id from ZENDA_PCP.PALLET p where p.x = :Id", catalog,
       "U");
-  EXPECT_EQ(t.sql,
-            "SELECT ORACLE_NEXTVAL('zenda_pcp.sq_pallet'), P.ID FROM \"zenda_pcp.pallet\" P WHERE "
-            "P.X = :ID");
+  EXPECT_EQ(
+      t.sql,
+      "SELECT ORACLE_NEXTVAL('zenda_pcp.sq_pallet', 1), P.ID FROM \"zenda_pcp.pallet\" P WHERE "
+      "P.X = :ID");
   t = db::sqlite::translate(" BEGIN    zenda_ven.pkg_x.proc(:a, 'b''c');  COMMIT; END; ", catalog,
                             "U");
   ASSERT_EQ(t.kind, db::sqlite::Translation::Kind::Block);

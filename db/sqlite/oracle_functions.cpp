@@ -166,20 +166,54 @@ Value fn_nvl2(const Args& a) {
   return a.null(0) ? a[2] : a[1];
 }
 
+// DECODE's match of `expr` (already in the first search value's type) with
+// one search value; NULL matches NULL.
+bool decode_matches(const Value& expr, const Value& first_search, const Value& search_value) {
+  const Value search = like(first_search, search_value);
+  return expr.is_null() ? search.is_null() : !search.is_null() && compare(expr, search) == 0;
+}
+
 Value fn_decode(const Args& a) {
-  // DECODE(expr, search1, result1, ..., [default]); NULL matches NULL.
+  // DECODE(expr, search1, result1, ..., [default])
   const Value& first_search = a[1];
   const Value& first_result = a[2];
   const Value expr = like(first_search, a[0]);
   const std::size_t pairs = (a.size() - 1) / 2;
   for (std::size_t p = 0; p < pairs; ++p) {
-    const Value search = like(first_search, a[1 + 2 * p]);
-    const bool match =
-        expr.is_null() ? search.is_null() : !search.is_null() && compare(expr, search) == 0;
-    if (match) return like(first_result, a[2 + 2 * p]);
+    if (decode_matches(expr, first_search, a[1 + 2 * p])) return like(first_result, a[2 + 2 * p]);
   }
   const bool has_default = a.size() % 2 == 0;
   return has_default ? like(first_result, a[a.size() - 1]) : Value();
+}
+
+// ORACLE_DECODE_INDEX(expr, search1, ..., searchN): the 1-based index of the
+// search value DECODE would take, or 0; behind the CASE form of a DECODE whose
+// branches must not all run.
+Value fn_decode_index(const Args& a) {
+  const Value& first_search = a[1];
+  const Value expr = like(first_search, a[0]);
+  for (std::size_t k = 1; k < a.size(); ++k)
+    if (decode_matches(expr, first_search, a[k])) return Value(static_cast<std::int64_t>(k));
+  return Value(std::int64_t{0});
+}
+
+// ORACLE_CHECK_SIZE('"SCHEMA"."TABLE"', column1, value1, maximum1, ...): the
+// size check of a table's text columns, run by the triggers the test plant
+// database puts on every table. Raises ORA-12899 for the first value longer
+// (in characters) than its column, as Oracle refuses it.
+Value fn_check_size(const Args& a) {
+  for (std::size_t k = 1; k + 2 < a.size(); k += 3) {
+    if (a.null(k + 1)) continue;
+    const Value text = a.text(k + 1);
+    std::size_t characters = 0;
+    for (unsigned char c : text.text()) characters += (c & 0xC0) != 0x80;
+    const double maximum = a.real(k + 2);
+    if (static_cast<double>(characters) <= maximum) continue;
+    ora_error(12899, "value too large for column " + a[0].text() + ".\"" + a[k].text() +
+                         "\" (actual: " + std::to_string(characters) +
+                         ", maximum: " + std::to_string(static_cast<long long>(maximum)) + ")");
+  }
+  return Value();
 }
 
 Value extreme(const Args& a, int want) {
@@ -373,6 +407,8 @@ constexpr Function kFunctions[] = {
     {"NVL", 2, 2, fn_nvl},
     {"NVL2", 3, 3, fn_nvl2},
     {"DECODE", 3, -1, fn_decode},
+    {"ORACLE_DECODE_INDEX", 2, -1, fn_decode_index},
+    {"ORACLE_CHECK_SIZE", 1, -1, fn_check_size},
     {"GREATEST", 1, -1, fn_greatest},
     {"LEAST", 1, -1, fn_least},
     {"LPAD", 2, 3, fn_lpad},

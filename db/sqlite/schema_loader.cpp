@@ -17,6 +17,7 @@
 #include "db/sqlite/sequence_store.h"
 #include "db/sqlite/sql_tokenizer.h"
 #include "db/sqlite/sqlite_library.h"
+#include "db/sqlite/sqlite_values.h"
 
 namespace db {
 
@@ -120,12 +121,68 @@ class Loader {
   void load_all() {
     std::stable_sort(items_.begin(), items_.end(),
                      [](const Item& a, const Item& b) { return a.phase < b.phase; });
+    bool sizes_checked = false;
     for (const Item& item : items_) {
+      if (item.phase == kData && !sizes_checked) {
+        add_size_checks();
+        sizes_checked = true;
+      }
       try {
         load(item);
       } catch (const Error& e) {
         throw Error(Error::Kind::Database, item.file + ": " + e.what());
       }
+    }
+    if (!sizes_checked) add_size_checks();
+  }
+
+  // SQLite stores a text of any length; the plant database refuses one longer
+  // than its column (ORA-12899). Every plant table gets two triggers that
+  // check its sized text columns on insert and on update.
+  void add_size_checks() {
+    std::vector<std::string> tables;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE "
+                           "'%.%' ORDER BY name",
+                           -1, &st, nullptr) != SQLITE_OK)
+      throw Error(Error::Kind::Database, sqlite3_errmsg(db_));
+    while (sqlite3_step(st) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const std::string& table : tables) {
+      std::vector<std::pair<std::string, int>> sized;
+      if (sqlite3_prepare_v2(db_, "SELECT name, type FROM pragma_table_info(?)", -1, &st,
+                             nullptr) != SQLITE_OK)
+        throw Error(Error::Kind::Database, sqlite3_errmsg(db_));
+      sqlite3_bind_text(st, 1, table.c_str(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+        const sqlite::DeclaredType type = sqlite::parse_declared_type(decl ? decl : "");
+        if (type.type == DataType::Text && type.size > 0)
+          sized.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), type.size);
+      }
+      sqlite3_finalize(st);
+      if (sized.empty()) continue;
+      const std::size_t dot = table.find('.');
+      const std::string oracle_name =
+          "\"" + upper(table.substr(0, dot)) + "\".\"" + upper(table.substr(dot + 1)) + "\"";
+      std::string when, args, columns;
+      for (const auto& [column, size] : sized) {
+        const std::string quoted = "\"" + column + "\"";
+        when += (when.empty() ? "" : " OR ") + std::string("length(NEW.") + quoted + ") > " +
+                std::to_string(size);
+        args += ", '" + upper(column) + "', NEW." + quoted + ", " + std::to_string(size);
+        columns += (columns.empty() ? "" : ", ") + quoted;
+      }
+      const std::string body = " WHEN " + when + " BEGIN SELECT ORACLE_CHECK_SIZE('" + oracle_name +
+                               "'" + args + "); END";
+      exec("CREATE TRIGGER \"tarvos_size_insert:" + table + "\" BEFORE INSERT ON \"" + table +
+               "\"" + body,
+           "size check");
+      exec("CREATE TRIGGER \"tarvos_size_update:" + table + "\" BEFORE UPDATE OF " + columns +
+               " ON \"" + table + "\"" + body,
+           "size check");
     }
   }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,7 @@
 #include "db/ascii_case.h"
 #include "db/error.h"
 #include "db/password_hash.h"
+#include "db/sqlite/date_columns.h"
 #include "db/sqlite/oracle_dialect.h"
 #include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/sequence_store.h"
@@ -326,6 +328,20 @@ class SqliteConnection final : public Connection {
     current_values_[lower(sequence)] = v;
     return v;
   }
+  // NEXTVAL at its `place` in the running statement (the dialect numbers the
+  // places of each sequence). As in Oracle, one row draws one value however
+  // many places name it: a place met again starts the next row.
+  std::int64_t next_value_of_row(std::string_view sequence, int place) {
+    if (place < 1 || place > 63) return next_value(sequence);
+    RowSequence& row = row_sequences_[lower(sequence)];
+    const std::uint64_t bit = std::uint64_t{1} << place;
+    if (row.places == 0 || (row.places & bit) != 0) {
+      row.value = next_value(sequence);
+      row.places = 0;
+    }
+    row.places |= bit;
+    return row.value;
+  }
   std::int64_t current_value(std::string_view sequence) {
     auto it = current_values_.find(lower(sequence));
     if (it == current_values_.end()) {
@@ -349,6 +365,7 @@ class SqliteConnection final : public Connection {
   void load_catalog();
   void register_functions();
   std::unique_ptr<Prepared> prepare(const std::string& text);
+  const TableColumnKinds* column_kinds(const std::string& table);
   std::int64_t run(std::string_view sql, const Params& params, const Macros& macros,
                    const std::function<void(const std::vector<Column>&)>& on_columns,
                    const std::function<void(const std::vector<Value>&)>& on_row, bool execute);
@@ -370,6 +387,13 @@ class SqliteConnection final : public Connection {
   Catalog catalog_;
   std::shared_ptr<SequenceStore> sequences_;
   std::unordered_map<std::string, std::int64_t> current_values_;
+  struct RowSequence {
+    std::int64_t value = 0;
+    std::uint64_t places = 0;  // places of the sequence the current row has read
+  };
+  std::unordered_map<std::string, RowSequence> row_sequences_;  // of the running statement
+  // Tables and views met by date typing (nullptr: no such table).
+  std::unordered_map<std::string, std::unique_ptr<TableColumnKinds>> column_kinds_;
   std::unordered_map<std::string, std::unique_ptr<Prepared>> cache_;
   std::vector<std::string> enabled_roles_;
 };
@@ -377,12 +401,16 @@ class SqliteConnection final : public Connection {
 // --- functions the dialect layer targets ----------------------------------------
 
 template <bool kNext>
-void sqlite_sequence(sqlite3_context* ctx, int, sqlite3_value** argv) {
+void sqlite_sequence(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   auto* conn = static_cast<SqliteConnection*>(sqlite3_user_data(ctx));
-  const char* name = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const char* name = argc > 0 ? reinterpret_cast<const char*>(sqlite3_value_text(argv[0])) : "";
   try {
-    const std::int64_t v =
-        kNext ? conn->next_value(name ? name : "") : conn->current_value(name ? name : "");
+    const std::string_view sequence = name ? name : "";
+    // A database built before places were numbered calls ORACLE_NEXTVAL('seq').
+    const std::int64_t v = !kNext ? conn->current_value(sequence)
+                           : argc == 2
+                               ? conn->next_value_of_row(sequence, sqlite3_value_int(argv[1]))
+                               : conn->next_value(sequence);
     sqlite3_result_int64(ctx, v);
   } catch (const Error& e) {
     sqlite3_result_error(ctx, e.what(), -1);
@@ -394,7 +422,7 @@ void SqliteConnection::register_functions() {
   // NVL, DECODE, TO_CHAR, ORACLE_CONCAT, ORACLE_LISTAGG, ORACLE_TRIM...
   register_oracle_functions(db_);
   const int flags = SQLITE_UTF8;
-  sqlite3_create_function_v2(db_, "ORACLE_NEXTVAL", 1, flags, this, sqlite_sequence<true>, nullptr,
+  sqlite3_create_function_v2(db_, "ORACLE_NEXTVAL", -1, flags, this, sqlite_sequence<true>, nullptr,
                              nullptr, nullptr);
   sqlite3_create_function_v2(db_, "ORACLE_CURRVAL", 1, flags, this, sqlite_sequence<false>, nullptr,
                              nullptr, nullptr);
@@ -497,7 +525,31 @@ std::unique_ptr<Prepared> SqliteConnection::prepare(const std::string& text) {
       c.origin_column = upper(origin);
     p->columns.push_back(std::move(c));
   }
+  // Expression columns have no declared type: the statement's words tell
+  // which of them are dates, which SQLite keeps as day numbers.
+  const bool untyped = std::any_of(p->columns.begin(), p->columns.end(),
+                                   [](const Column& c) { return c.type == DataType::Unknown; });
+  if (untyped) {
+    const std::set<std::string> dates =
+        date_result_columns(text, [this](const std::string& table) { return column_kinds(table); });
+    for (Column& c : p->columns)
+      if (c.type == DataType::Unknown && dates.count(upper(c.name))) c.type = DataType::DateTime;
+  }
   return p;
+}
+
+const TableColumnKinds* SqliteConnection::column_kinds(const std::string& table) {
+  auto it = column_kinds_.find(table);
+  if (it == column_kinds_.end()) {
+    std::unique_ptr<TableColumnKinds> kinds;
+    const std::vector<Column> columns = table_columns(table);
+    if (!columns.empty()) {
+      kinds = std::make_unique<TableColumnKinds>();
+      for (const Column& c : columns) (*kinds)[c.name] = c.type == DataType::DateTime;
+    }
+    it = column_kinds_.emplace(table, std::move(kinds)).first;
+  }
+  return it->second.get();
 }
 
 std::int64_t SqliteConnection::run(
@@ -547,6 +599,7 @@ std::int64_t SqliteConnection::step_statement(
     }
   } reset{p};
   p.busy = true;
+  row_sequences_.clear();
   const int count = sqlite3_bind_parameter_count(p.stmt);
   for (int i = 1; i <= count; ++i) {
     const char* name = sqlite3_bind_parameter_name(p.stmt, i);

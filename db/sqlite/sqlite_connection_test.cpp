@@ -25,6 +25,9 @@ using test_support::TestDatabase;
 const std::map<std::string, std::string> kTestObjects = {
     {"zenda/sq_teste.sql", "CREATE SEQUENCE zenda.sq_teste START WITH 100 INCREMENT BY 1 NOCACHE;"},
     {"zenda/sq_bloco.sql", "CREATE SEQUENCE zenda.sq_bloco START WITH 10 INCREMENT BY 2 CACHE 5;"},
+    {"zenda_pcp/teste_sigla.sql",
+     "CREATE TABLE zenda_pcp.teste_sigla (ID NUMBER(10) PRIMARY KEY, SIGLA VARCHAR2(1), "
+     "NOME VARCHAR2(60));"},
     {"zenda/teste_pkg.encerra_pallet.sql",
      "CREATE PROCEDURE zenda.teste_pkg.encerra_pallet(p_id IN NUMBER, p_situacao IN VARCHAR2) AS\n"
      "UPDATE zenda_pcp.teste_pallet SET situacao = :p_situacao WHERE id_pallet = :p_id;\n"
@@ -248,12 +251,13 @@ TEST_F(SqliteConnectionTest, ReadsComputedNumbersAsDecimals) {
   EXPECT_EQ(conn->query("SELECT TO_CHAR(0.9 + 0.05) T FROM DUAL").rows[0][0], Value(",95"));
 }
 
-// Dates are REAL day numbers: an expression that reads as one keeps every
-// bit, so that it still finds the row it was computed from.
+// Dates are REAL day numbers: a date computed by an expression is a date and
+// keeps every bit, so that it still finds the row it was computed from.
 TEST_F(SqliteConnectionTest, ComputedDatesKeepEveryBit) {
   const double day = db::DateTime::from_parts(2024, 3, 5).julian_day + 0.123456789;
   auto rs = conn->query("SELECT MAX(data_abertura + 0.123456789) D FROM zenda_pcp.teste_pallet");
-  EXPECT_EQ(rs.rows.at(0)[0], Value(day));
+  EXPECT_EQ(rs.rows.at(0)[0], Value(db::DateTime{day}));
+  EXPECT_EQ(rs.columns.at(0).type, db::DataType::DateTime);
   EXPECT_EQ(conn->query("SELECT id_pallet FROM zenda_pcp.teste_pallet "
                         "WHERE data_abertura + 0.123456789 = :d",
                         {{"d", rs.rows[0][0]}})
@@ -368,6 +372,63 @@ TEST_F(SqliteConnectionTest, SequencesIgnoreRollbackAndSurviveReopening) {
   } catch (const Error& e) {
     EXPECT_NE(std::string(e.what()).find("ORA-02289"), std::string::npos) << e.what();
   }
+}
+
+// A text longer than its column is refused on insert and update, with the
+// plant database's message, and nothing of the statement is stored.
+TEST_F(SqliteConnectionTest, TextLongerThanItsColumnIsRefused) {
+  const std::string message =
+      "ORA-12899: value too large for column \"ZENDA_PCP\".\"TESTE_SIGLA\".\"SIGLA\" "
+      "(actual: 2, maximum: 1)";
+  struct Case {
+    const char* sql;
+    const char* error;  // nullptr: accepted
+  };
+  const Case cases[] = {
+      {"INSERT INTO zenda_pcp.teste_sigla (id, sigla) VALUES (77, 'AB')", "insert"},
+      {"INSERT INTO zenda_pcp.teste_sigla (id, sigla) VALUES (78, 'Ç')", nullptr},
+      {"UPDATE zenda_pcp.teste_sigla SET sigla = 'Ç' || 'X' WHERE id = 78", "update"},
+      {"INSERT INTO zenda_pcp.teste_sigla (id, sigla) VALUES (79, NULL)", nullptr},
+  };
+  for (const Case& c : cases) {
+    try {
+      conn->execute(c.sql);
+      EXPECT_EQ(c.error, nullptr) << c.sql;
+    } catch (const Error& e) {
+      EXPECT_NE(c.error, nullptr) << c.sql << ": " << e.what();
+      EXPECT_EQ(std::string(e.what()), message) << c.sql;
+    }
+  }
+  EXPECT_TRUE(conn->query("SELECT 1 FROM zenda_pcp.teste_sigla WHERE id = 77").rows.empty());
+  EXPECT_EQ(conn->query("SELECT sigla FROM zenda_pcp.teste_sigla WHERE id = 78").rows[0][0],
+            Value("Ç"));
+  const std::string big(1 << 20, 'x');
+  EXPECT_THROW(conn->execute("UPDATE zenda_pcp.teste_sigla SET nome = :d", {{"d", Value(big)}}),
+               Error);
+}
+
+// As in Oracle, a row draws one value of a sequence however many places name
+// it, and a DECODE branch not taken draws nothing.
+TEST_F(SqliteConnectionTest, OneRowDrawsOneValueOfASequence) {
+  auto draw = [&](const std::string& sql) { return conn->query(sql).rows; };
+  const std::int64_t first = draw("SELECT zenda.sq_teste.NEXTVAL FROM DUAL")[0][0].as_integer();
+  auto twice = draw("SELECT zenda.sq_teste.NEXTVAL A, zenda.sq_teste.NEXTVAL B FROM DUAL");
+  EXPECT_EQ(twice[0][0], Value(first + 1));
+  EXPECT_EQ(twice[0][1], Value(first + 1));
+  const std::string branches =
+      "SELECT DECODE(:x, 0, zenda.sq_teste.NEXTVAL, zenda.sq_teste.NEXTVAL + 1000) N FROM DUAL";
+  EXPECT_EQ(conn->query(branches, {{"x", Value(std::int64_t{0})}}).rows[0][0], Value(first + 2));
+  EXPECT_EQ(conn->query(branches, {{"x", Value(std::int64_t{5})}}).rows[0][0], Value(first + 1003));
+  EXPECT_EQ(conn->query(branches, {{"x", Value()}}).rows[0][0], Value(first + 1004));
+  // Several rows of one statement each draw their own value.
+  auto rows = draw(
+      "SELECT zenda.sq_teste.NEXTVAL A, zenda.sq_teste.NEXTVAL B FROM "
+      "(SELECT 1 FROM DUAL UNION ALL SELECT 2 FROM DUAL)");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0], rows[0][1]);
+  EXPECT_EQ(rows[1][0], rows[1][1]);
+  EXPECT_EQ(rows[1][0], Value(first + 6));
+  EXPECT_EQ(conn->query("SELECT zenda.sq_teste.currval FROM DUAL").rows[0][0], Value(first + 6));
 }
 
 // Seed rows with large ids: the sequence is moved past them at once, and

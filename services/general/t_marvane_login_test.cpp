@@ -54,8 +54,8 @@ TEST_F(TMarvaneLogin, WrongPasswordFailsWithTheDatabaseMessageAndStaysInTheSessi
   const json refused = terminal.call("/datasnap/rest/TMarvane/LoginMarvane/TARVOS/errada", 500);
   EXPECT_EQ(refused["error"], "ORA-01017: invalid username/password; logon denied");
   // Another module's first connect uses the session's (wrong) values; the
-  // read fails while its result is encoded, so the body is the bare message.
-  EXPECT_EQ(terminal.call("/datasnap/rest/TAbate/GetMotivosDesclassificacao", 500),
+  // read fails as its result is opened, and answers the same envelope.
+  EXPECT_EQ(terminal.call("/datasnap/rest/TAbate/GetMotivosDesclassificacao", 500)["error"],
             "ORA-01017: invalid username/password; logon denied");
 
   terminal.call("/datasnap/rest/TMarvane/LoginMarvane/OPERADOR/operador-teste");

@@ -275,6 +275,8 @@ void TProducao::registra_insumo_rastreado(db::Connection& db, const frame::Table
       if (restante <= 0) break;
       const double da_etiqueta =
           db::number_or_zero(etiqueta.current[static_cast<std::size_t>(i_qtde)]);
+      // A label with no quantity has nothing to give, as one already used up.
+      if (da_etiqueta <= 0) continue;
       const double usada = da_etiqueta > restante ? restante : da_etiqueta;
       db.execute(
           "INSERT INTO zenda_pcp.entrada_insumos_rastreados (ID_ENTRADA_INSUMOS_RASTREADOS,\n"

@@ -20,6 +20,7 @@ FieldDef lido(const char* name, DataType type) {
   return FieldDef{.name = name, .type = type, .base = false};
 }
 
+// The product shown is the stock lot's: a weighing without a lot has none.
 const frame::QueryDef& tMovimentoEntrada = producao::queries().add({
     .name = "tMovimentoEntrada",
     .sql = "SELECT P.ID_PESAGEM_DESOSSA, P.ID_ORDEM_PRODUCAO, P.NUMERO, P.PESO, P.USUARIO,\n"
@@ -34,7 +35,7 @@ const frame::QueryDef& tMovimentoEntrada = producao::queries().add({
            " WHERE OP.ID_TABELA_PCP = :ID_ORDEM_PRODUCAO\n"
            "   AND P.ID_ORDEM_PRODUCAO = OP.ID_ORDEM_PRODUCAO\n"
            "   AND L.ID_LOTE_ENTRADA(+) = P.ID_LOTE_ENTRADA\n"
-           "   AND PR.SEQUENCIAL_PRODUTO(+) = P.SEQUENCIAL_PRODUTO\n"
+           "   AND PR.SEQUENCIAL_PRODUTO(+) = L.SEQUENCIAL_PRODUTO\n"
            " ORDER BY P.ID_PESAGEM_DESOSSA",
     .fields =
         {

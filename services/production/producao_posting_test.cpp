@@ -178,6 +178,25 @@ TEST_F(ProducaoPosting, AFailingListKeepsNothing) {
             "0");
 }
 
+TEST_F(ProducaoPosting, SecondCopiesOfOneBoxWithinASecondAreAllKept) {
+  // One operator at one station prints box 500 again three times at once
+  // (the calls fall within one second): each call answers its own copy and
+  // every copy is stored.
+  for (int i = 0; i < 3; ++i) {
+    auto r = client->Get("/datasnap/rest/TProducao/SetSegundaViaEtiqueta/500/ana/EST01");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200) << r->body;
+    const auto list = frame::table_list_from_json(
+        nlohmann::ordered_json::parse(r->body)["result"][0], frame::CodecLimits{});
+    const frame::Table* t = frame::find_table(list, "tInsereSegundaViaEtiqueta");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows.size(), 1u);
+  }
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM zenda_pcp.segunda_via WHERE ID_LOTE_ENTRADA = 500"
+                   " AND USUARIO_EMISSAO = 'ana' AND ESTACAO = 'EST01'"),
+            "3");
+}
+
 TEST_F(ProducaoPosting, TrackedInputRegistration) {
   // 12 over labels of 10, 10 and 5: the first whole, 2 of the second.
   auto r =
@@ -232,6 +251,24 @@ TEST_F(ProducaoPosting, TrackedInputRegistration) {
   EXPECT_EQ(error_of(apply({{"tInsumoRastreadoRegistrado", alterado}})),
             "Operação não permitida. Registro de insumo rastreado só aceita novas entradas; para "
             "desfazer use o estorno!");
+}
+
+TEST_F(ProducaoPosting, TrackedInputRegistrationSkipsLabelsWithoutQuantity) {
+  // Two receiving items of the lot with no weight and with 0 come first in
+  // label order: neither gives anything, neither gets a consumption row.
+  test_support::run_sql(
+      *database.connect(),
+      "INSERT INTO zenda_ven.item_recepcao_produto (ID_ITEM_RECEPCAO_PRODUTO, "
+      "ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO) VALUES (698, 123, 21);\n"
+      "INSERT INTO zenda_ven.item_recepcao_produto (ID_ITEM_RECEPCAO_PRODUTO, "
+      "ID_RECEPCAO_PRODUTO, SEQUENCIAL_PRODUTO, NUMERO_CAIXA, PESO) VALUES (699, 123, 21, "
+      "'RP699', 0);");
+  auto r =
+      apply({{"tInsumoRastreadoRegistrado",
+              registro({{Value(900), Value(123), Value("4567"), Value(12.0), Value("ana")}})}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(consumo(), "701:10:ana 702:2:ana");
 }
 
 // Two stations weigh the same product for the same order at once: every

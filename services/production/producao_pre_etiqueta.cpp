@@ -399,21 +399,22 @@ frame::ResultList TProducao::SetSegundaViaEtiqueta(double id_lote_entrada,
                                                    const std::string& usuario,
                                                    const std::string& estacao) {
   db::Connection& db = connection_.get();
+  // Each copy has its own id: copies of one box by one operator and station
+  // within a second are all kept, and the table holds the one just stored.
+  const db::Value id =
+      db.query("SELECT zenda_pcp.sq_segunda_via.NEXTVAL FROM DUAL").rows.at(0).at(0);
   db.execute(
-      "INSERT INTO zenda_pcp.segunda_via (ID_LOTE_ENTRADA, DATA_EMISSAO, USUARIO_EMISSAO,\n"
-      "       ESTACAO) VALUES (:ID_LOTE_ENTRADA, SYSDATE, :USUARIO, :ESTACAO)",
-      {{"ID_LOTE_ENTRADA", frame::identifier_value(id_lote_entrada)},
+      "INSERT INTO zenda_pcp.segunda_via (ID_SEGUNDA_VIA, ID_LOTE_ENTRADA, DATA_EMISSAO,\n"
+      "       USUARIO_EMISSAO, ESTACAO) VALUES (:ID_SEGUNDA_VIA, :ID_LOTE_ENTRADA, SYSDATE,\n"
+      "       :USUARIO, :ESTACAO)",
+      {{"ID_SEGUNDA_VIA", id},
+       {"ID_LOTE_ENTRADA", frame::identifier_value(id_lote_entrada)},
        {"USUARIO", db::Value(usuario)},
        {"ESTACAO", db::Value(estacao)}});
-  // The table holds the row just stored: the newest copy of the lot.
   frame::Query& q = query(producao::tInsereSegundaViaEtiqueta);
   q.set_param("ID_LOTE_ENTRADA", frame::identifier_value(id_lote_entrada));
-  q.add_condition(
-      "   AND S.DATA_EMISSAO = (SELECT MAX(X.DATA_EMISSAO) FROM zenda_pcp.segunda_via X\n"
-      "                          WHERE X.ID_LOTE_ENTRADA = :ID_LOTE_ENTRADA)\n"
-      "   AND S.ESTACAO = :ESTACAO AND S.USUARIO_EMISSAO = :USUARIO");
-  q.set_param("ESTACAO", db::Value(estacao));
-  q.set_param("USUARIO", db::Value(usuario));
+  q.add_condition("   AND S.ID_SEGUNDA_VIA = :ID_SEGUNDA_VIA");
+  q.set_param("ID_SEGUNDA_VIA", id);
   return frame::ResultList::of(q);
 }
 

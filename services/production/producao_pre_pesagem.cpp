@@ -240,8 +240,10 @@ frame::ResultList TProducao::GetItemOrdemProducaoPrePesagem(const std::string& o
   return frame::ResultList::of(q);
 }
 
-frame::ResultList TProducao::GetTara(double empresa_id, double produto_id,
-                                     double item_tabela_pcp_id, double quantidade_pc) {
+frame::ResultList TProducao::GetTara(std::optional<double> empresa_id,
+                                     std::optional<double> produto_id,
+                                     std::optional<double> item_tabela_pcp_id,
+                                     std::optional<double> quantidade_pc) {
   frame::Query& q = query(tTara);
   q.set_param("CODIGO_EMPRESA", frame::identifier_value(empresa_id));
   q.set_param("CODIGO_PRODUTO", db::Value(frame::identifier_value(produto_id).as_text()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "db/value.h"
@@ -31,8 +32,10 @@ class TProducao : public frame::ServiceModule {
                                                const std::string& processo_id,
                                                const std::string& data_producao);
   frame::ResultList GetItemOrdemProducaoPrePesagem(const std::string& ordem_producao_id);
-  frame::ResultList GetTara(double empresa_id, double produto_id, double item_tabela_pcp_id,
-                            double quantidade_pc);
+  // Pieces null price as one piece; a null id finds nothing.
+  frame::ResultList GetTara(std::optional<double> empresa_id, std::optional<double> produto_id,
+                            std::optional<double> item_tabela_pcp_id,
+                            std::optional<double> quantidade_pc);
   frame::ResultList SetPreEtiquetaLote(double cod_empresa, double id_linha_producao,
                                        double id_tabela_pcp, double sequencial_produto,
                                        double pecas, double peso, double tara,

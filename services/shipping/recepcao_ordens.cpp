@@ -40,9 +40,7 @@ using expedicao::text_of;
 const frame::QueryDef& tOrdemRecebimento = expedicao::queries().add({
     .name = "tOrdemRecebimento",
     .sql =
-        "SELECT tmp.*, tmp.data_recepcao || ' - ' ||   tmp.id_recepcao_produto "
-        "DESCRICAO_RECEPCAO,\n"
-        "       'Recepção ' || tmp.data_recepcao DESCRICAO_DATA\n"
+        "SELECT tmp.*\n"
         "  FROM (SELECT DISTINCT r.ID_RECEPCAO_PRODUTO, r.CODIGO_EMPRESA,\n"
         "               nvl(rip.data_recepcao, r.data_recepcao) DATA_RECEPCAO, r.TIPO_RECEPCAO,\n"
         "               r.ID_ENTIDADE, r.FORMA_ENTRADA, r.ID_DESTINO_RECEPCAO_PRODUTO,\n"
@@ -76,8 +74,12 @@ const frame::QueryDef& tOrdemRecebimento = expedicao::queries().add({
                                "RAZAO_SOCIAL_TRANSPORTADORA,\n"
                                "               pd.NUMERO_PEDIDO, ns.SERIE SERIE_NOTA_SAIDA, "
                                "ns.NUMERO_NOTA_SAIDA NOTA_SAIDA,\n"
-                               "               f.UTILIZA_RASTREABILIDADE_ABATE, f.SIF, "
-                               "pm.ATIVA_CONTROLE_LOG_ETIQUETA,\n"
+                               "               f.UTILIZA_RASTREABILIDADE_ABATE, f.SIF,\n"
+                               "               nvl(rip.data_recepcao, r.data_recepcao) || ' - ' "
+                               "||   r.id_recepcao_produto DESCRICAO_RECEPCAO,\n"
+                               "               'Recepção ' || nvl(rip.data_recepcao, "
+                               "r.data_recepcao) DESCRICAO_DATA,\n"
+                               "               pm.ATIVA_CONTROLE_LOG_ETIQUETA,\n"
                                "               NVL(r.PALETIZAR, 0) PALETIZAR, r.TIPO_PALLET, "
                                "r.ID_MODELO_PALLET,\n"
                                "               f.FORMA_RECEPCAO_PROD_MAT, "

@@ -61,6 +61,24 @@ TEST_F(EstoquePosting, UnknownOrMiscasedEntryNamesAreRefusedBeforeAnyWrite) {
                  "ApplyChanges: tInventario ainda não disponível neste servidor");
 }
 
+// The plant database refuses a text longer than its column: the change set
+// stores nothing and the terminal reads the database's message.
+TEST_F(EstoquePosting, ATextLongerThanItsColumnStoresNothing) {
+  frame::Table box = box_addressing(db::Value(1));
+  box.rows[0].current[4] = db::Value(std::string(31, 'U'));
+  auto r = apply(
+      {{"tEnderecamentoCaixa", box_addressing(db::Value(1), 5001)}, {"tEnderecamentoCaixa", box}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 500);
+  EXPECT_NE(web::percent_decode(r->reason).value_or("").find(
+                "ORA-12899: value too large for column \"ZENDA_PCP\".\"ENDERECAMENTO_CAIXA\"."
+                "\"USUARIO\" (actual: 31, maximum: 30)"),
+            std::string::npos)
+      << r->reason;
+  EXPECT_EQ(box_rows(), Strings{});
+  EXPECT_EQ(box_address(2), "202");
+}
+
 TEST_F(EstoquePosting, CompanyOutsideTheUsersCompaniesIsRefused) {
   expect_refused(apply({{"tEnderecamentoCaixa", box_addressing(db::Value(2))}}),
                  "Operação não permitida! Empresa 2 não permitida para o usuário TARVOS!");
@@ -147,7 +165,8 @@ TEST_F(EstoquePosting, FailedPalletCommandFailsTheCall) {
                                 {{"DESMONTAR", db::Value(1)}, {"TARA_PALLET", db::Value(30.0)}})}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 500);
-  EXPECT_NE(r->reason.find("ORA-01400"), std::string::npos) << r->reason;
+  EXPECT_NE(r->reason.find("ORA-20001: Pallet expedido/finalizado n"), std::string::npos)
+      << r->reason;
   EXPECT_EQ(box_rows(), Strings{});
   EXPECT_EQ(read("SELECT NVL(TARA_PALLET, 0) FROM zenda_pcp.pallet WHERE ID_PALLET = 11"),
             Strings{"0"});

@@ -71,13 +71,14 @@ const frame::QueryDef& tPallet = queries().add({
                           "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM "
                           "zenda_ven.item_recepcao_produto ir\n"
                           "             WHERE ir.id_pallet = p.id_pallet), 0) ID_RECEPCAO_PALLET,\n"
+                          "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM "
+                          "zenda_ven.item_recepcao_produto ir\n"
+                          "             WHERE ir.id_pallet = p.id_pallet), 0) "
+                          "ID_RECEPCAO_PRODUTO,\n"
                           "       (SELECT MIN(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
                           "         WHERE l.id_pallet = p.id_pallet) MENOR_DATA_VALIDADE,\n"
                           "       (SELECT MAX(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
-                          "         WHERE l.id_pallet = p.id_pallet) MAIOR_DATA_VALIDADE,\n"
-                          "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM "
-                          "zenda_ven.item_recepcao_produto ir\n"
-                          "             WHERE ir.id_pallet = p.id_pallet), 0) ID_RECEPCAO_PRODUTO\n"
+                          "         WHERE l.id_pallet = p.id_pallet) MAIOR_DATA_VALIDADE\n"
                           "  FROM zenda_pcp.pallet p, zenda_ven.produto pr, zenda_fin.cliente c,\n"
                           "       zenda_ven.ordem_venda ov, zenda_mat.camara cm, "
                           "zenda_mat.endereco_almoxarifado e\n"
@@ -140,9 +141,9 @@ const frame::QueryDef& tPallet = queries().add({
             shown("DESMONTAR", DataType::Integer),
             shown("ENCERRAR_PALLET", DataType::Integer),
             shown("ID_RECEPCAO_PALLET", DataType::Integer),
+            shown("ID_RECEPCAO_PRODUTO", DataType::Integer),
             shown("MENOR_DATA_VALIDADE", DataType::DateTime),
             shown("MAIOR_DATA_VALIDADE", DataType::DateTime),
-            shown("ID_RECEPCAO_PRODUTO", DataType::Integer),
         },
     .update_table = "ZENDA_PCP.PALLET",
 });
@@ -268,8 +269,8 @@ const frame::QueryDef& tEtiquetaProduto = queries().add({
                  "               AND ld.codigo_cliente IS NOT NULL\n"
                  "            UNION ALL\n"
                  "            SELECT 'Requisitada', rq.data_movimento, b.id_lote_entrada\n"
-                 "              FROM cx b, zenda_pcp.requisicao_produto_item ri,\n"
-                 "                   zenda_pcp.requisicao_produto rq\n"
+                 "              FROM cx b, zenda_ven.requisicao_produto_item ri,\n"
+                 "                   zenda_ven.requisicao_produto rq\n"
                  "             WHERE NVL(b.bloqueado, 0) = 0\n"
                  "               AND ri.id_requisicao_produto_item = "
                  "+b.id_requisicao_produto_item\n"

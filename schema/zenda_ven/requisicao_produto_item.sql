@@ -1,6 +1,6 @@
 -- The boxes of a requisition; the stock lot points back here through its
 -- ID_REQUISICAO_PRODUTO_ITEM.
-CREATE TABLE zenda_pcp.requisicao_produto_item (
+CREATE TABLE zenda_ven.requisicao_produto_item (
   ID_REQUISICAO_PRODUTO_ITEM NUMBER(38) NOT NULL,
   ID_REQUISICAO_PRODUTO NUMBER(38),
   ID_LOTE_ENTRADA NUMBER(38),

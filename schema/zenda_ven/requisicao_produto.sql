@@ -1,5 +1,5 @@
 -- Requisitions of stock for internal use.
-CREATE TABLE zenda_pcp.requisicao_produto (
+CREATE TABLE zenda_ven.requisicao_produto (
   ID_REQUISICAO_PRODUTO NUMBER(38) NOT NULL,
   CODIGO_EMPRESA NUMBER(38),
   DATA_MOVIMENTO DATE,
