@@ -22,7 +22,10 @@ class LabelPrinter {
   // "host[:port]"; empty means the system's own (client.conf, CUPS_SERVER).
   // Each call opens its own connection, so sessions printing at once share
   // no state. encoding: the bytes the printer receives for the UTF-8 text.
-  explicit LabelPrinter(std::string server = {}, LabelEncoding encoding = LabelEncoding::Cp1252);
+  // timeout_seconds: longest wait to connect and for each answer of the
+  // server; past it the print fails as the step would.
+  explicit LabelPrinter(std::string server = {}, LabelEncoding encoding = LabelEncoding::Cp1252,
+                        int timeout_seconds = kDefaultPrintTimeoutSeconds);
 
   // Names of the server's print queues, in the order CUPS lists them.
   std::vector<std::string> printers() const;
@@ -36,6 +39,7 @@ class LabelPrinter {
  private:
   std::string server_;
   LabelEncoding encoding_;
+  int timeout_seconds_;
 };
 
 }  // namespace frame

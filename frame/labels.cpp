@@ -220,7 +220,8 @@ std::string label_text(const std::vector<std::string>& labels) {
 
 void print_label(const ServerSettings& settings, std::string_view printer_name,
                  std::string_view text, PrintFailures failures) {
-  const LabelPrinter printer(settings.cups_server, settings.label_encoding);
+  const LabelPrinter printer(settings.cups_server, settings.label_encoding,
+                             settings.print_timeout_seconds);
   try {
     printer.print(printer_name, text);
   } catch (const Error&) {

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/module_connection.h"
 #include "frame/query.h"
 
 #include <cmath>
@@ -112,6 +113,10 @@ Query& ServiceModule::query(const QueryDef& def) {
 
 void ServiceModule::begin_call() {
   for (const auto& q : queries_) q->close();
+}
+
+void ServiceModule::log_in() {
+  if (connection_) connection_->get();
 }
 
 void ResultList::add(std::string name, Table table) {

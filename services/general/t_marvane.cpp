@@ -47,7 +47,10 @@ std::string TMarvane::GetTimeStamp() {
 
 std::string TMarvane::GetPrinters() {
   std::string names;
-  for (const auto& name : frame::LabelPrinter(context_.settings.cups_server).printers())
+  for (const auto& name :
+       frame::LabelPrinter(context_.settings.cups_server, context_.settings.label_encoding,
+                           context_.settings.print_timeout_seconds)
+           .printers())
     names += name + "\r\n";
   return names;
 }
@@ -56,7 +59,7 @@ std::string TMarvane::DoPrintServer(const nlohmann::ordered_json& json_print, Ca
   const std::string host = context_.session.get("printserver_host");
   const std::string port = context_.session.get("printserver_port");
   try {
-    frame::relay_print_job(host, port, json_print.dump());
+    frame::relay_print_job(host, port, json_print.dump(), context_.settings.print_timeout_seconds);
   } catch (const std::exception& e) {
     // Not raised: the answer is made an error by hand, with a plain-text body.
     call.mark_failed("Server App Error (Do Print)", "application/json");
