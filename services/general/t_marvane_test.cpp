@@ -11,8 +11,8 @@
 #include "services/registry.h"
 #include "tests/support/cups_daemon.h"
 #include "tests/support/test_database.h"
-#include "web/session_manager.h"
 #include "tests/support/test_server.h"
+#include "web/session_manager.h"
 
 namespace {
 
