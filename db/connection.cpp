@@ -39,21 +39,6 @@ void Connection::rollback_all() noexcept {
   }
 }
 
-std::int64_t Connection::execute_autonomous(std::string_view sql, const Params& params) {
-  if (in_transaction())
-    throw Error(Error::Kind::Database,
-                "an autonomous write cannot run beside an open transaction of its connection");
-  start_transaction();
-  try {
-    const std::int64_t changed = execute(sql, params);
-    commit();
-    return changed;
-  } catch (...) {
-    rollback_all();
-    throw;
-  }
-}
-
 std::string database_problem(std::string_view alias, const Directory& directory) {
   std::string path;
   try {

@@ -76,14 +76,6 @@ class Connection {
   // transaction); never throws.
   void rollback_all() noexcept;
 
-  // A write that must stand whatever becomes of the caller's work (the record
-  // of a refusal): one statement in a transaction of its own, committed at
-  // once. Oracle runs it as an autonomous transaction. A database with one
-  // writer cannot run it beside an open transaction of the same connection
-  // (it would wait for its own lock), so this default refuses that case:
-  // callers write it after their rollback.
-  virtual std::int64_t execute_autonomous(std::string_view sql, const Params& params = {});
-
   // The database user this connection works as, as the database spells it.
   virtual std::string user_name() const = 0;
 

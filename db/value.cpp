@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "db/error.h"
-#include "db/input_excerpt.h"
 
 namespace db {
 
@@ -118,9 +117,9 @@ DataType Value::type() const {
 namespace {
 
 [[noreturn]] void conversion_error(const Value& v, std::string_view target) {
-  throw Error(Error::Kind::Conversion, "Cannot convert value '" + input_excerpt(v.as_text()) +
-                                           "' of type " + std::string(to_string(v.type())) +
-                                           " to " + std::string(target));
+  throw Error(Error::Kind::Conversion, "Cannot convert value '" + v.as_text() + "' of type " +
+                                           std::string(to_string(v.type())) + " to " +
+                                           std::string(target));
 }
 
 // A number written in the invariant form (point as decimal separator).

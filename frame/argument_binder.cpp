@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "db/input_excerpt.h"
 #include "frame/error.h"
 #include "frame/json_depth.h"
 
@@ -16,7 +15,7 @@ namespace frame {
 namespace {
 
 [[noreturn]] void cannot_convert(std::string_view value, ParamType type) {
-  throw Error("Cannot convert JSON value " + db::input_excerpt(value) + " input into " +
+  throw Error("Cannot convert JSON value " + std::string(value) + " input into " +
                   std::string(to_string(type)),
               ErrorKind::BadArgument);
 }

@@ -15,10 +15,7 @@ namespace frame {
 
 std::string error_list_message(const std::vector<std::string>& lines) {
   std::string message;
-  const std::size_t listed = std::min(lines.size(), kMaxListedErrors);
-  for (std::size_t i = 0; i < listed; ++i) message += lines[i] + "\r\n";
-  if (const std::size_t left = lines.size() - listed; left > 0)
-    message += "... (mais " + std::to_string(left) + (left == 1 ? " erro)\r\n" : " erros)\r\n");
+  for (const auto& line : lines) message += line + "\r\n";
   return message;
 }
 

@@ -47,13 +47,7 @@ void apply_delta_list(ModuleConnection& connection, const Argument& delta_list,
                       const std::vector<DeltaEntry>& accepted, const DeltaPolicy& policy,
                       CallContext& call);
 
-// Failed rows an error list names; the rest are counted. A change set of
-// 100,000 failing rows must not make a body of megabytes that a terminal
-// which never reads it holds in the server.
-inline constexpr std::size_t kMaxListedErrors = 1000;
-
-// The error list as one message: each line "%s %s", ending with CR LF; past
-// kMaxListedErrors lines, a last line "... (mais N erros)".
+// The error list as one message: each line "%s %s", ending with CR LF.
 std::string error_list_message(const std::vector<std::string>& lines);
 
 }  // namespace frame

@@ -55,10 +55,8 @@ class Destinations {
   int count_;
 };
 
-// Splits "host[:port]" (a socket path has no port) for httpConnect2. A server
-// that takes the connection and never answers fails each step after
-// timeout_seconds (no timeout callback: the wait is not extended).
-Connection connect(const std::string& server, int timeout_seconds) {
+// Splits "host[:port]" (a socket path has no port) for httpConnect2.
+Connection connect(const std::string& server) {
   std::string host = server.empty() ? cupsServer() : server;
   int port = ippPort();
   if (!host.empty() && host.front() != '/') {
@@ -69,25 +67,23 @@ Connection connect(const std::string& server, int timeout_seconds) {
       host.resize(colon);
     }
   }
-  Connection http(httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               timeout_seconds * 1000, nullptr));
-  if (http) httpSetTimeout(http.get(), timeout_seconds, nullptr, nullptr);
-  return http;
+  return Connection(
+      httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
 }
 
 }  // namespace
 
-LabelPrinter::LabelPrinter(std::string server, LabelEncoding encoding, int timeout_seconds)
-    : server_(std::move(server)), encoding_(encoding), timeout_seconds_(timeout_seconds) {}
+LabelPrinter::LabelPrinter(std::string server, LabelEncoding encoding)
+    : server_(std::move(server)), encoding_(encoding) {}
 
 std::vector<std::string> LabelPrinter::printers() const {
-  Connection http = connect(server_, timeout_seconds_);
+  Connection http = connect(server_);
   if (!http) return {};  // no print server: no printers installed
   return Destinations(http.get()).names();
 }
 
 void LabelPrinter::print(std::string_view printer_name, std::string_view text) const {
-  Connection http = connect(server_, timeout_seconds_);
+  Connection http = connect(server_);
   if (!http) throw Error(kOpenFailed);
   Destinations dests(http.get());
   const cups_dest_t* dest = dests.find(printer_name);

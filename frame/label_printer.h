@@ -22,10 +22,7 @@ class LabelPrinter {
   // "host[:port]"; empty means the system's own (client.conf, CUPS_SERVER).
   // Each call opens its own connection, so sessions printing at once share
   // no state. encoding: the bytes the printer receives for the UTF-8 text.
-  // timeout_seconds: longest wait to connect and for each answer of the
-  // server; past it the print fails as the step would.
-  explicit LabelPrinter(std::string server = {}, LabelEncoding encoding = LabelEncoding::Cp1252,
-                        int timeout_seconds = kDefaultPrintTimeoutSeconds);
+  explicit LabelPrinter(std::string server = {}, LabelEncoding encoding = LabelEncoding::Cp1252);
 
   // Names of the server's print queues, in the order CUPS lists them.
   std::vector<std::string> printers() const;
@@ -39,7 +36,6 @@ class LabelPrinter {
  private:
   std::string server_;
   LabelEncoding encoding_;
-  int timeout_seconds_;
 };
 
 }  // namespace frame

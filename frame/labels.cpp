@@ -220,8 +220,7 @@ std::string label_text(const std::vector<std::string>& labels) {
 
 void print_label(const ServerSettings& settings, std::string_view printer_name,
                  std::string_view text, PrintFailures failures) {
-  const LabelPrinter printer(settings.cups_server, settings.label_encoding,
-                             settings.print_timeout_seconds);
+  const LabelPrinter printer(settings.cups_server, settings.label_encoding);
   try {
     printer.print(printer_name, text);
   } catch (const Error&) {

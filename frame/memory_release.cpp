@@ -7,7 +7,6 @@
 #include <malloc.h>
 #endif
 
-#include <atomic>
 #include <cstddef>
 
 // jemalloc's control interface, present only when the process allocates
@@ -17,16 +16,7 @@ extern "C" int mallctl(const char* name, void* oldp, std::size_t* oldlenp, void*
 
 namespace frame {
 
-namespace {
-std::atomic<std::uint64_t> releases{0};
-}  // namespace
-
-std::uint64_t memory_releases() noexcept {
-  return releases.load();
-}
-
 void release_free_memory() noexcept {
-  ++releases;
   if (mallctl) {
     // "arena.<MALLCTL_ARENAS_ALL>.purge": every arena's unused pages go back.
     mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace frame {
 
@@ -16,9 +15,5 @@ inline constexpr std::size_t kReleaseAfterBytes = 4u * 1024 * 1024;
 // Returns free heap memory to the operating system where the allocator
 // allows it (jemalloc, glibc); does nothing elsewhere.
 void release_free_memory() noexcept;
-
-// How many releases have run in this process: what shows, under an allocator
-// that keeps its own pages (the sanitizers'), that one ran when it should.
-std::uint64_t memory_releases() noexcept;
 
 }  // namespace frame

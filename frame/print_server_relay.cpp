@@ -15,8 +15,8 @@ namespace {
 constexpr std::size_t kMaxAnswerText = 4000;
 }  // namespace
 
-void relay_print_job(const std::string& host, const std::string& port, const std::string& json_text,
-                     int timeout_seconds) {
+void relay_print_job(const std::string& host, const std::string& port,
+                     const std::string& json_text) {
   int port_number = 0;
   auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), port_number);
   if (host.empty()) throw std::runtime_error("No print server host configured");
@@ -26,9 +26,8 @@ void relay_print_job(const std::string& host, const std::string& port, const std
   // Cookies off, redirects not followed: a plain client.
   httplib::Client client(host, port_number);
   client.set_follow_location(false);
-  client.set_connection_timeout(timeout_seconds, 0);
-  client.set_read_timeout(timeout_seconds, 0);
-  client.set_write_timeout(timeout_seconds, 0);
+  client.set_connection_timeout(10, 0);
+  client.set_read_timeout(60, 0);
   httplib::Request request;
   request.method = "POST";
   request.path = "/datasnap/rest/TPrintServer/DoPrint";

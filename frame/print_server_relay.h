@@ -7,12 +7,11 @@
 namespace frame {
 
 // POSTs json_text to http://host:port/datasnap/rest/TPrintServer/DoPrint and
-// waits for the answer, at most timeout_seconds for the connection and for
-// each read or write. Throws std::runtime_error with the client's message
+// waits for the answer. Throws std::runtime_error with the client's message
 // when nothing could be sent or received, and with the status and the
 // answer's text (its first 4000 bytes) when the print server answers other
 // than 2xx.
-void relay_print_job(const std::string& host, const std::string& port, const std::string& json_text,
-                     int timeout_seconds);
+void relay_print_job(const std::string& host, const std::string& port,
+                     const std::string& json_text);
 
 }  // namespace frame

@@ -3,7 +3,6 @@
 
 #include <cctype>
 
-#include "db/input_excerpt.h"
 #include "frame/error.h"
 #include "frame/module_connection.h"
 #include "frame/regional.h"
@@ -83,7 +82,7 @@ void Query::set_param_text(std::string_view name, std::string_view text, db::Dat
     case db::DataType::Decimal: {
       auto number = parse_number(text, regional);
       if (!number)
-        throw Error("'" + db::input_excerpt(text) + "' is not a valid floating point value",
+        throw Error("'" + std::string(text) + "' is not a valid floating point value",
                     ErrorKind::BadArgument);
       if (type == db::DataType::Integer &&
           *number == static_cast<double>(static_cast<std::int64_t>(*number)))

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "db/ascii_case.h"
-#include "db/input_excerpt.h"
 #include "frame/error.h"
 
 namespace frame {
@@ -176,8 +175,7 @@ std::optional<db::DateTime> parse_datetime(std::string_view text,
 
 db::DateTime date_argument(std::string_view text, const RegionalSettings& regional) {
   auto date = parse_date(text, regional);
-  if (!date)
-    throw Error("'" + db::input_excerpt(text) + "' is not a valid date", ErrorKind::BadArgument);
+  if (!date) throw Error("'" + std::string(text) + "' is not a valid date", ErrorKind::BadArgument);
   return *date;
 }
 

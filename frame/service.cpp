@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frame/module_connection.h"
 #include "frame/query.h"
 
 #include <cmath>
@@ -113,10 +112,6 @@ Query& ServiceModule::query(const QueryDef& def) {
 
 void ServiceModule::begin_call() {
   for (const auto& q : queries_) q->close();
-}
-
-void ServiceModule::log_in() {
-  if (connection_) connection_->get();
 }
 
 void ResultList::add(std::string name, Table table) {

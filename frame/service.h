@@ -177,10 +177,6 @@ class ServiceModule {
   Query& query(const QueryDef& def);
   // Called by the dispatcher before every call.
   void begin_call();
-  // Logs in now (opens the database connection when the module has one and
-  // it is closed): a session's first call proves its credentials before its
-  // arguments are read. Throws db::Error as the connection does.
-  void log_in();
 
  private:
   ModuleConnection* connection_ = nullptr;

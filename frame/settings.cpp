@@ -27,15 +27,11 @@ ServerSettings ServerSettings::load(const IniFile& ini, const std::string& base_
   if (depth > 0) s.limits.max_json_depth = depth;
   const int max_sessions = ini.get_int("Server", "MaxSessions", 0);
   if (max_sessions > 0) s.sessions.max_sessions = static_cast<std::size_t>(max_sessions);
-  const int per_address = ini.get_int("Server", "MaxSessionsPerAddress", -1);
-  if (per_address >= 0) s.sessions.max_sessions_per_address = static_cast<std::size_t>(per_address);
   const int idle = ini.get_int("Server", "ConnectionIdleSeconds", -1);
   if (idle >= 0) s.sessions.connection_idle_seconds = idle;
   s.cups_server = ini.get("Printing", "CupsServer");
   const std::string encoding = db::upper(ini.get("Printing", "LabelEncoding"));
   if (encoding == "UTF-8" || encoding == "UTF8") s.label_encoding = LabelEncoding::Utf8;
-  const int print_timeout = ini.get_int("Printing", "TimeoutSeconds", 0);
-  if (print_timeout > 0) s.print_timeout_seconds = print_timeout;
   s.config_file = ini.path();
   s.log_file = ini.get("Server", "LogFile");
   if (!s.log_file.empty() && s.log_file.front() != '/' && !base_dir.empty())

@@ -35,10 +35,7 @@ struct Limits {
 // per call (no Pragma header sent back) must not exhaust the server, and a
 // session at rest must not hold its database connections.
 struct SessionSettings {
-  std::size_t max_sessions = 2000;  // "MaxSessions"
-  // "MaxSessionsPerAddress": one address (a faulty or hostile terminal, or
-  // the balancer in front of all of them) cannot take every place; 0: no limit.
-  std::size_t max_sessions_per_address = 500;
+  std::size_t max_sessions = 2000;    // "MaxSessions"
   int connection_idle_seconds = 300;  // "ConnectionIdleSeconds"; 0: never closed
 };
 
@@ -46,11 +43,6 @@ struct SessionSettings {
 // printers and templates were proven with, or UTF-8 for templates that select
 // it (^CI28).
 enum class LabelEncoding { Cp1252, Utf8 };
-
-// "[Printing] TimeoutSeconds": longest wait for the CUPS server or the print
-// server to take a connection or answer a step of a print; a peer that
-// accepts and stays silent must not hold a worker for ever.
-inline constexpr int kDefaultPrintTimeoutSeconds = 30;
 
 struct ServerSettings {
   RegionalSettings regional;
@@ -64,7 +56,6 @@ struct ServerSettings {
   std::string cups_server;
   // "[Printing] LabelEncoding": "CP1252" (default) or "UTF-8".
   LabelEncoding label_encoding = LabelEncoding::Cp1252;
-  int print_timeout_seconds = kDefaultPrintTimeoutSeconds;
   // The settings file itself (config.ini beside the module file), for the
   // values read anew at each use: the database alias of a session or login.
   std::string config_file;

@@ -14,8 +14,6 @@ document (docs/wire-format.md). Modes:
                                   the table's columns, sent under NAME; columns
                                   not given are null, dates as "yyyymmddThhnnss",
                                   'digits for a text of digits (a barcode)
-  delete TABLE NAME COL=VALUE     a delta list with the table's row whose column has
-                                  that value removed (state Deleted), sent under NAME
   new NAME COL=VALUE...           a delta list of one new row (state Inserted) under
                                   NAME, its columns only those given: whole numbers
                                   travel as Int64, yyyymmddThhnnss as DateTime, the
@@ -61,9 +59,7 @@ def inserted(name, assignments):
     columns, row = [], {}
     for assignment in assignments:
         column, value = assignment.split("=", 1)
-        if value.startswith("'"):  # text made of digits (a barcode)
-            kind, value = "WideString", value[1:]
-        elif value.lstrip("-").isdigit():
+        if value.lstrip("-").isdigit():
             kind, value = "Int64", int(value)
         elif re.fullmatch(r"\d{8}T\d{6}", value):
             kind = "DateTime"
@@ -106,18 +102,6 @@ def main():
     elif mode == "value":
         _, _, values = rows(table_of(body, args[0]))
         print(values[0].get(args[1], "") if values else "")
-    elif mode == "delete":
-        document = table_of(body, args[0])
-        table, _, values = rows(document)
-        column, value = args[2].split("=", 1)
-        index = next(i for i, row in enumerate(values) if str(row.get(column)) == value)
-        table["Name"] = args[1]
-        table["RowList"] = [{"RowID": 0, "RowState": "Deleted", "Original": values[index]}]
-        document["FDBS"]["Manager"]["UpdatesJournal"] = {"Changes": [{"TabID": table["TabID"],
-                                                                      "RowID": 0}]}
-        print(json.dumps({"type": "Data.FireDACJSONReflect.TFDJSONDeltas", "id": 1,
-                          "fields": {"FDeltaList": {args[1]: encode(document)}}},
-                         ensure_ascii=False))
     elif mode in ("edit", "insert"):
         document = table_of(body, args[0])
         table, _, values = rows(document)

@@ -99,52 +99,6 @@ TEST(ListenerRobustness, OversizedTrailerFieldsEndTheRequestNotTheServer) {
   EXPECT_EQ(server.client()->Get("/datasnap/rest/TTeste/Nada")->status, 200);
 }
 
-// Request framing a proxy in front could read otherwise: the request is
-// refused and the connection closed, so a request hidden in its body is never
-// run.
-TEST(ListenerRobustness, AmbiguousFramingIsRefusedAndClosed) {
-  TestServer server(test_support::test_registry());
-  const std::string hidden = "GET /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\n\r\n";
-  struct Case {
-    const char* version;
-    const char* fields;
-    const char* status;
-  };
-  for (const Case c : {
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: gzip\r\n", "501"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: identity\r\n", "501"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: xchunked\r\n", "501"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: chunked, identity\r\n", "501"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: gzip, chunked\r\n", "501"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: chunked, chunked\r\n", "400"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n",
-                "400"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: ,\r\n", "400"},
-           Case{"1.1", "Host: x\r\nContent-Length: 0\r\nTransfer-Encoding: chunked\r\n", "400"},
-           Case{"1.1", "Host: x\r\nTransfer-Encoding: chunked\r\nContent-Length: 0\r\n", "400"},
-           Case{"1.0", "Host: x\r\nTransfer-Encoding: chunked\r\n", "400"},
-           Case{"1.1", "Content-Length: 0\r\n", "400"},
-           Case{"1.1", "Host: x\r\nHost: y\r\nContent-Length: 0\r\n", "400"},
-       }) {
-    SCOPED_TRACE(std::string(c.version) + " " + c.fields);
-    const std::string answer = test_support::raw_exchange(
-        server.port(), std::string("POST /datasnap/rest/TTeste/Nada HTTP/") + c.version + "\r\n" +
-                           c.fields + "\r\n" + hidden);
-    EXPECT_EQ(answer.rfind(std::string("HTTP/1.1 ") + c.status + " ", 0), 0u) << answer;
-    EXPECT_EQ(answer.find("HTTP/1.", 1), std::string::npos) << "the hidden request ran: " << answer;
-  }
-  // Sound framing still carries pipelined requests: a final chunked coding
-  // in any letter case, and HTTP/1.0 without Host.
-  const std::string chunked = test_support::raw_exchange(
-      server.port(),
-      "POST /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: Chunked\r\n\r\n"
-      "2\r\n{}\r\n0\r\n\r\n" +
-          hidden + "GET /datasnap/rest/TTeste/Nada HTTP/1.0\r\n\r\n");
-  EXPECT_EQ(chunked.rfind("HTTP/1.1 403 ", 0), 0u) << chunked;
-  EXPECT_NE(chunked.find("HTTP/1.1 403 ", 1), std::string::npos) << chunked;
-  EXPECT_NE(chunked.find("HTTP/1.0 403 "), std::string::npos) << chunked;
-}
-
 TEST(ListenerRobustness, AnExceptionOnAConnectionEndsThatConnectionOnly) {
   // An answer header Beast cannot hold throws while the answer is written on
   // an I/O thread.
@@ -187,37 +141,12 @@ TEST(ListenerRobustness, SlowHeadsAndStalledBodiesAreCutAtTheirDeadlines) {
       "POST /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\n{\"a\":"));
   EXPECT_TRUE(stalled.closed_within(std::chrono::seconds(3)));
 
-  // A connection that never sends a byte is held to the header deadline too.
-  RawPeer silent(server.port());
-  EXPECT_TRUE(silent.closed_within(std::chrono::seconds(3)));
-
   // An idle keep-alive connection is not held to the header deadline.
   RawPeer idle(server.port());
-  const std::string call = "GET /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\n\r\n";
-  ASSERT_TRUE(idle.send(call));
   EXPECT_FALSE(idle.closed_within(std::chrono::milliseconds(1800)));
-  EXPECT_EQ(idle.received().rfind("HTTP/1.1 403 ", 0), 0u) << idle.received();
-  ASSERT_TRUE(idle.send(call));
+  ASSERT_TRUE(idle.send("GET /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\n\r\n"));
   idle.closed_within(std::chrono::milliseconds(500));
-  EXPECT_NE(idle.received().find("HTTP/1.1 403 ", 1), std::string::npos) << idle.received();
-}
-
-TEST(ListenerRobustness, ABodyTrickledWithinTheProgressDeadlineIsCutAtTheBodyDeadline) {
-  web::ListenerSettings settings;
-  settings.body_progress_seconds = 1;
-  settings.body_timeout_seconds = 2;
-  TestServer server(test_support::test_registry(), "", settings);
-  RawPeer trickle(server.port());
-  ASSERT_TRUE(trickle.send(
-      "POST /datasnap/rest/TTeste/Nada HTTP/1.1\r\nHost: x\r\nContent-Length: 1000\r\n\r\n"));
-  const auto start = Clock::now();
-  bool closed = false;
-  while (!closed && Clock::now() - start < std::chrono::seconds(6)) {
-    trickle.send(" ");
-    closed = trickle.closed_within(std::chrono::milliseconds(300));
-  }
-  EXPECT_TRUE(closed);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(idle.received().rfind("HTTP/1.1 403 ", 0), 0u) << idle.received();
 }
 
 TEST(ListenerRobustness, AFullServerClosesIdleAndIncompleteConnectionsForANewTerminal) {

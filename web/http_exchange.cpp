@@ -3,9 +3,7 @@
 
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
-#include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/rfc7230.hpp>
 
 #include <limits>
 #include <new>
@@ -25,45 +23,7 @@ namespace {
 // std::length_error past it).
 constexpr std::size_t kMaxFieldPart = std::numeric_limits<std::uint16_t>::max() - 2;
 
-class RefusalCategory final : public boost::system::error_category {
- public:
-  const char* name() const noexcept override { return "tarvos.http"; }
-  std::string message(int) const override { return "unknown transfer coding"; }
-};
-
-// A request whose end cannot be told for certain is refused, never guessed
-// at: a proxy in front of the server could see a different request boundary,
-// and what one of them takes for body the other would run as a request. The
-// body is framed by one Content-Length or by a single final "chunked" coding
-// (HTTP/1.1 only); an HTTP/1.1 request names exactly one Host.
-beast::error_code framing_error(const WireRequest& message) {
-  const unsigned version = message.version();
-  if (version >= 11 && message.count(http::field::host) != 1) return http::error::bad_field;
-  const auto codings = message.equal_range(http::field::transfer_encoding);
-  if (codings.first == codings.second) return {};
-  if (version < 11 || message.count(http::field::content_length) != 0)
-    return http::error::bad_transfer_encoding;
-  std::size_t count = 0;
-  bool chunked_last = false;
-  bool unknown = false;
-  for (auto field = codings.first; field != codings.second; ++field)
-    for (const auto coding : http::token_list(field->value())) {
-      ++count;
-      chunked_last = beast::iequals(coding, "chunked");
-      if (!chunked_last) unknown = true;
-    }
-  if (unknown) return unknown_transfer_coding();
-  if (count != 1 || !chunked_last) return http::error::bad_transfer_encoding;
-  return {};
-}
-
 }  // namespace
-
-const boost::system::error_code& unknown_transfer_coding() {
-  static const RefusalCategory category;
-  static const boost::system::error_code code(1, category);
-  return code;
-}
 
 RequestParser::RequestParser(const ListenerSettings& settings)
     : trailer_limit_(settings.max_header_bytes) {
@@ -112,7 +72,7 @@ void RequestParser::on_field_impl(http::field name, beast::string_view name_text
 }
 
 void RequestParser::on_header_impl(beast::error_code& ec) {
-  ec = framing_error(message_);
+  ec = {};
 }
 
 void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>& content_length,
@@ -172,9 +132,6 @@ std::optional<HttpResponse> answer_to_read_error(beast::error_code ec) {
   if (ec == http::error::body_limit) {
     r.status = 413;
     r.body = R"({"error":"Request body exceeds the server's limit."})";
-  } else if (ec == unknown_transfer_coding()) {
-    r.status = 501;
-    r.body = R"({"error":"Transfer coding not implemented."})";
   } else if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
     r.status = 431;
     r.body = R"({"error":"Request headers exceed the server's limit."})";

@@ -59,10 +59,6 @@ class RequestParser final : public boost::beast::http::basic_parser<true> {
   std::size_t trailer_limit_;
 };
 
-// The request names a transfer coding this server does not implement
-// (anything but a final "chunked"): answered 501 and the connection closed.
-const boost::system::error_code& unknown_transfer_coding();
-
 // Bytes the read buffer may hold: a whole request head (or trailer part) plus
 // room for reading ahead. A head or trailer past this ends the request.
 std::size_t read_buffer_limit(const ListenerSettings& settings);
@@ -70,7 +66,7 @@ std::size_t read_buffer_limit(const ListenerSettings& settings);
 // The HttpRequest the server sees for a parsed message.
 HttpRequest to_http_request(WireRequest&& message, const std::string& remote_addr, int server_port);
 
-// The answer to a failed read: 413, 431, 501 or 400 with a short JSON message;
+// The answer to a failed read: 413, 431 or 400 with a short JSON message;
 // nullopt when the peer went away or timed out (the connection just closes).
 std::optional<HttpResponse> answer_to_read_error(boost::beast::error_code ec);
 

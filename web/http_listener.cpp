@@ -10,13 +10,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,9 +22,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "db/error.h"
 #include "frame/ini_file.h"
-#include "frame/memory_release.h"
 #include "frame/server_log.h"
 #include "web/http_exchange.h"
 
@@ -55,35 +50,10 @@ ListenerSettings listener_settings_from(const frame::IniFile& ini) {
       << 20;
   s.header_timeout_seconds = positive("HeaderTimeoutSeconds", s.header_timeout_seconds);
   s.body_progress_seconds = positive("BodyProgressSeconds", s.body_progress_seconds);
-  s.body_timeout_seconds = positive("BodyTimeoutSeconds", s.body_timeout_seconds);
   const int grace = ini.get_int("Server", "ShutdownGraceSeconds", s.shutdown_grace_seconds);
   if (grace >= 0) s.shutdown_grace_seconds = grace;
   return s;
 }
-
-int connection_cap(const ListenerSettings& settings, long descriptor_limit) {
-  const long reserved =
-      kReservedDescriptors + static_cast<long>(kDescriptorsPerWorker) * settings.worker_threads;
-  const long fits = std::max(1L, descriptor_limit - reserved);
-  return static_cast<int>(std::min<long>(settings.max_connections, fits));
-}
-
-namespace {
-
-long descriptor_limit() {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-    return std::numeric_limits<int>::max();
-  return static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
-}
-
-// A freed large answer or request leaves its pages with the allocator: they
-// go back to the system off the I/O threads.
-bool worth_release(std::size_t bytes) {
-  return bytes >= frame::kReleaseAfterBytes;
-}
-
-}  // namespace
 
 class Connection;
 
@@ -99,8 +69,6 @@ struct HttpListener::Impl {
   std::vector<std::thread> io_threads;
   bool active = false;
   int port = 0;
-  int max_connections = 0;  // the cap in force: settings fitted to the descriptors
-  std::unique_ptr<asio::steady_timer> accept_pause;
 
   std::mutex connections_mutex;
   std::map<Connection*, std::weak_ptr<Connection>> connections;
@@ -108,7 +76,6 @@ struct HttpListener::Impl {
   std::atomic<bool> draining{false};  // stopping: no new request is read
 
   void accept();
-  void on_accept_failed(const beast::error_code& ec);
   bool evict_one();
   void run_io();
   std::vector<std::shared_ptr<Connection>> open_connections();
@@ -190,16 +157,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   }
 
   // An idle keep-alive connection waits up to KeepAliveSeconds for the first
-  // byte of its next request; a new connection that has sent nothing is held
-  // to the header deadline, as is the whole head from its first byte, however
-  // slowly it trickles.
+  // byte of its next request; from then the whole head must come within the
+  // header deadline, however slowly it trickles.
   void wait_for_request() {
     if (owner_.draining) return close();
     parser_.emplace(owner_.settings);
     if (buffer_.size() > 0) return read_header();  // pipelined
     if (!enter(Phase::Idle)) return close();
-    stream_.expires_after(std::chrono::seconds(answered_ ? owner_.settings.keep_alive_seconds
-                                                         : owner_.settings.header_timeout_seconds));
+    stream_.expires_after(std::chrono::seconds(owner_.settings.keep_alive_seconds));
     stream_.async_read_some(
         buffer_.prepare(std::min<std::size_t>(4096, buffer_.max_size() - buffer_.size())),
         [self = shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -219,13 +184,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void on_header(beast::error_code ec) {
     if (ec) return fail(ec);
-    body_deadline_ = std::chrono::steady_clock::now() +
-                     std::chrono::seconds(owner_.settings.body_timeout_seconds);
     auto& req = parser_->get();
     if (beast::iequals(req[http::field::expect], "100-continue")) {
       auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
                                                                      req.version());
-      expire_for_body();
+      stream_.expires_after(std::chrono::seconds(owner_.settings.body_progress_seconds));
       http::async_write(stream_, *cont,
                         [self = shared_from_this(), cont](beast::error_code ec2, std::size_t) {
                           if (ec2) return self->close();
@@ -236,19 +199,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
     read_body();
   }
 
-  // Each piece of the body must come within the progress deadline, and the
-  // whole body within the body deadline: a body trickled a byte at a time
-  // cannot hold its connection for ever.
-  void expire_for_body() {
-    stream_.expires_at(std::min(std::chrono::steady_clock::now() +
-                                    std::chrono::seconds(owner_.settings.body_progress_seconds),
-                                body_deadline_));
-  }
-
+  // The body is read piece by piece, each within the progress deadline.
   void read_body() {
     if (!enter(Phase::Body)) return close();
     if (parser_->is_done()) return on_request();
-    expire_for_body();
+    stream_.expires_after(std::chrono::seconds(owner_.settings.body_progress_seconds));
     http::async_read_some(stream_, buffer_, *parser_,
                           [self = shared_from_this()](beast::error_code ec, std::size_t) {
                             if (ec) return self->fail(ec);
@@ -271,12 +226,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     asio::post(*owner_.workers, [self = shared_from_this(), request = std::move(request),
                                  keep_alive, version]() mutable {
       try {
-        const bool large_request = worth_release(request.body.size());
         HttpResponse response = serve(self->owner_.handler, request);
-        if (large_request) {
-          request = HttpRequest();
-          frame::release_free_memory();
-        }
         asio::post(self->stream_.get_executor(),
                    [self, response = std::move(response), keep_alive, version]() mutable {
                      self->write(std::move(response), keep_alive, version);
@@ -289,17 +239,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   void write(HttpResponse r, bool keep_alive, unsigned version) {
     if (!enter(Phase::Answer)) return close();
-    answered_ = true;
     auto res = to_wire_response(std::move(r), keep_alive && !owner_.draining, version);
     stream_.expires_after(std::chrono::seconds(owner_.settings.keep_alive_seconds));
     http::async_write(stream_, *res,
-                      [self = shared_from_this(), res](beast::error_code ec, std::size_t) mutable {
-                        const bool reuse = !ec && res->keep_alive();
-                        if (worth_release(res->body().size())) {
-                          res.reset();
-                          asio::post(*self->owner_.workers, [] { frame::release_free_memory(); });
-                        }
-                        if (!reuse) return self->close();
+                      [self = shared_from_this(), res](beast::error_code ec, std::size_t) {
+                        if (ec || !res->keep_alive()) return self->close();
                         self->wait_for_request();
                       });
   }
@@ -310,8 +254,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   HttpListener::Impl& owner_;
   std::string remote_;
   int local_port_ = 0;
-  bool answered_ = false;  // a request was answered: the connection is a keep-alive one
-  std::chrono::steady_clock::time_point body_deadline_{};
   std::atomic<int> phase_{static_cast<int>(Phase::Idle)};
   std::atomic<std::chrono::steady_clock::rep> since_{
       std::chrono::steady_clock::now().time_since_epoch().count()};
@@ -343,28 +285,16 @@ bool HttpListener::Impl::evict_one() {
 void HttpListener::Impl::accept() {
   acceptor->async_accept(asio::make_strand(*io), [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
-    if (ec) return on_accept_failed(ec);
-    if (connection_count >= max_connections && !evict_one()) {
-      beast::error_code ignored;
-      socket.close(ignored);
-    } else {
-      ++connection_count;
-      socket.set_option(tcp::no_delay(true), ec);
-      std::make_shared<Connection>(std::move(socket), *this)->start();
+    if (!ec) {
+      if (connection_count >= settings.max_connections && !evict_one()) {
+        beast::error_code ignored;
+        socket.close(ignored);
+      } else {
+        ++connection_count;
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<Connection>(std::move(socket), *this)->start();
+      }
     }
-    accept();
-  });
-}
-
-// Out of descriptors (the databases and files took more than their share):
-// the idlest connection makes room, and accepting resumes after a short
-// pause, so that the loop does not spin on a backlog it cannot take.
-void HttpListener::Impl::on_accept_failed(const beast::error_code& ec) {
-  if (db::is_descriptor_shortage(ec.value()) && ec.category() == boost::system::system_category())
-    evict_one();
-  accept_pause->expires_after(std::chrono::milliseconds(20));
-  accept_pause->async_wait([this](beast::error_code wait_ec) {
-    if (wait_ec || !acceptor->is_open()) return;
     accept();
   });
 }
@@ -416,15 +346,6 @@ void HttpListener::start(const std::string& address, int port) {
                              ": " + e.code().message());
   }
   impl_->port = acceptor->local_endpoint().port();
-  const long limit = descriptor_limit();
-  impl_->max_connections = connection_cap(impl_->settings, limit);
-  const long reserved = kReservedDescriptors +
-                        static_cast<long>(kDescriptorsPerWorker) * impl_->settings.worker_threads;
-  frame::server_log::event("listener: at most " + std::to_string(impl_->max_connections) +
-                           " connections (descriptor limit " + std::to_string(limit) + ", " +
-                           std::to_string(reserved) +
-                           " of them kept for databases, the log, printing and the listener)");
-  impl_->accept_pause = std::make_unique<asio::steady_timer>(*io);
   impl_->io = std::move(io);
   impl_->acceptor = std::move(acceptor);
   impl_->work.emplace(impl_->io->get_executor());
@@ -446,7 +367,6 @@ void HttpListener::stop() {
   asio::post(*impl.io, [&impl, on_every_connection] {
     beast::error_code ec;
     impl.acceptor->close(ec);
-    impl.accept_pause->cancel();
     on_every_connection(&Connection::drain);
   });
   const auto deadline = std::chrono::steady_clock::now() +
@@ -462,7 +382,6 @@ void HttpListener::stop() {
   impl.io->stop();
   for (auto& t : impl.io_threads) t.join();
   impl.io_threads.clear();
-  impl.accept_pause.reset();
   impl.acceptor.reset();
   impl.workers.reset();
   impl.io.reset();  // frees the connections still referenced by pending handlers
@@ -479,11 +398,6 @@ bool HttpListener::active() const {
 int HttpListener::port() const {
   std::lock_guard lock(impl_->mutex);
   return impl_->port;
-}
-
-int HttpListener::max_connections() const {
-  std::lock_guard lock(impl_->mutex);
-  return impl_->max_connections;
 }
 
 }  // namespace web

@@ -20,31 +20,16 @@ struct ListenerSettings {
   std::size_t max_body_bytes = 64 * 1024 * 1024;
   // At this many connections a new one first closes an idle keep-alive or an
   // incomplete connection (oldest first); it is refused only when every
-  // connection has a call running or an answer being written. At start it is
-  // lowered to what the process's descriptor limit leaves after
-  // kReservedDescriptors and kDescriptorsPerWorker per worker thread.
+  // connection has a call running or an answer being written.
   int max_connections = 1024;
-  // A whole request head, from its first byte; also the wait for the first
-  // byte of a new connection's first request.
-  int header_timeout_seconds = 10;
-  int body_progress_seconds = 30;  // longest wait for more of a request body
-  int body_timeout_seconds = 300;  // a whole request body, however it trickles
+  int header_timeout_seconds = 10;  // a whole request head, from its first byte
+  int body_progress_seconds = 30;   // longest wait for more of a request body
   // On stop: calls in flight get this long to finish and write their answers.
   int shutdown_grace_seconds = 30;
   // Called when the grace period ends with calls still running, before their
   // connections are closed: the host makes those calls roll back.
   std::function<void()> on_grace_expired;
 };
-
-// Descriptors the listener leaves to the rest of the server: the listening
-// socket, the event loop, the log, config.ini, sessions' database connections
-// at rest; and per worker thread what a call may open (its database and
-// sequence file, a CUPS or print-server socket, a file it reads).
-inline constexpr int kReservedDescriptors = 64;
-inline constexpr int kDescriptorsPerWorker = 4;
-
-// The connection cap that fits the descriptors the process may open.
-int connection_cap(const ListenerSettings& settings, long descriptor_limit);
 
 class HttpListener {
  public:
@@ -64,8 +49,7 @@ class HttpListener {
   // for the running calls to end.
   void stop();
   bool active() const;
-  int port() const;             // the bound port while active
-  int max_connections() const;  // the cap in force while active
+  int port() const;  // the bound port while active
 
   struct Impl;  // shared with the connections in the implementation file
 
@@ -83,6 +67,6 @@ namespace web {
 // Listener settings from section "Server" of config.ini: "WorkerThreads",
 // "IoThreads", "KeepAliveSeconds", "MaxConnections", "MaxHeaderBytes",
 // "MaxRequestMiB", "HeaderTimeoutSeconds", "BodyProgressSeconds",
-// "BodyTimeoutSeconds", "ShutdownGraceSeconds"; absent or invalid keys keep the defaults.
+// "ShutdownGraceSeconds"; absent or invalid keys keep the defaults.
 ListenerSettings listener_settings_from(const frame::IniFile& ini);
 }  // namespace web

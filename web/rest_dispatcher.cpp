@@ -47,12 +47,6 @@ bool out_of_descriptors(const std::exception& e) {
   return error && error->kind() == db::Error::Kind::OutOfDescriptors;
 }
 
-// The database refused a user name and password (ORA-01017).
-bool credentials_refused(const std::exception& e) {
-  const auto* error = dynamic_cast<const db::Error*>(&e);
-  return error && error->kind() == db::Error::Kind::Connect && error->native_code() == 1017;
-}
-
 // Splits the part of the path after "/datasnap/rest/" on '/', decoding the
 // segments that contain '%'. An empty segment is an empty-string argument.
 // nullopt when a segment, raw or decoded, is not UTF-8.
@@ -193,8 +187,6 @@ HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& re
 
   // The caller's session: named, or opened now after authentication.
   std::shared_ptr<Session> session;
-  bool new_session = false;
-  std::optional<BasicCredentials> credentials;
   const std::string named = requested_session_id(request, *query);
   if (!named.empty()) {
     session = sessions_.find(named);
@@ -208,16 +200,13 @@ HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& re
       return r;
     }
   } else {
-    credentials = parse_basic_authorization(request.header("Authorization"));
+    auto credentials = parse_basic_authorization(request.header("Authorization"));
     if (credentials) {
       try {
-        session = sessions_.open(
-            [&](Session& candidate) {
-              return authenticate(credentials->user, credentials->password, module_dir_,
-                                  candidate.data());
-            },
-            request.remote_addr);
-        new_session = session != nullptr;
+        session = sessions_.open([&](Session& candidate) {
+          return authenticate(credentials->user, credentials->password, module_dir_,
+                              candidate.data());
+        });
       } catch (const SessionLimitReached& e) {
         return unavailable_answer(e.what());
       } catch (const db::Error& e) {
@@ -239,17 +228,9 @@ HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& re
   }
 
   record.session_length = session->id().copy(record.session, sizeof record.session);
-  HttpResponse response = run_call(*session, class_name, method_name, texts, carries_body,
-                                   carries_body ? effective_body(request) : std::string(),
-                                   success_status, new_session, record);
-  if (new_session && record.login_failed && session->data().get("username") == credentials->user &&
-      session->data().get("password") == credentials->password) {
-    // The database refused the pair the session was opened with (not a pair
-    // a login method tried): the place goes back at once, or a stream of
-    // wrong passwords would lock every terminal out.
-    sessions_.end(*session);
-    return response;
-  }
+  HttpResponse response =
+      run_call(*session, class_name, method_name, texts, carries_body,
+               carries_body ? effective_body(request) : std::string(), success_status, record);
   sessions_.touch(*session);
   response.headers.emplace("Pragma", "dssession=" + session->id() + ",dssessionexpires=" +
                                          std::to_string(sessions_.remaining(*session).count()));
@@ -259,7 +240,7 @@ HttpResponse RestDispatcher::dispatch(const HttpRequest& request, CallRecord& re
 HttpResponse RestDispatcher::run_call(Session& session, const std::string& class_name,
                                       const std::string& method_name,
                                       const std::vector<std::string>& texts, bool carries_body,
-                                      const std::string& body, int success_status, bool new_session,
+                                      const std::string& body, int success_status,
                                       CallRecord& record) const {
   std::lock_guard call_lock(session.call_mutex());
   const frame::ServerClass* server_class = registry_.find(class_name);
@@ -276,11 +257,12 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
   // descriptors), wherever it failed.
   auto failed = [&record](const std::exception& e) {
     record.failure = frame::summarize(e);
-    record.login_failed = credentials_refused(e);
     return out_of_descriptors(e) ? unavailable_answer(frame::message_of(e))
                                  : error_answer(500, frame::message_of(e));
   };
   try {
+    const frame::Arguments args = frame::bind_arguments(
+        *method, texts, frame::CallBody{carries_body, body}, settings_.limits);
     frame::ServiceModule* module = session.instance(server_class->name);
     if (!module) {
       // A module whose creation fails (a connect at creation) is not kept:
@@ -288,11 +270,6 @@ HttpResponse RestDispatcher::run_call(Session& session, const std::string& class
       frame::ModuleContext context{session.data(), settings_};
       module = &session.keep_instance(server_class->name, server_class->factory(context));
     }
-    // A new session's credentials are proven before a body is parsed: a
-    // wrong password must not cost the server the parse of a large body.
-    if (new_session && carries_body && !body.empty()) module->log_in();
-    const frame::Arguments args = frame::bind_arguments(
-        *method, texts, frame::CallBody{carries_body, body}, settings_.limits);
     module->begin_call();
     const frame::Result result = method->handler(*module, args, call);
     try {

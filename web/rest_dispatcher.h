@@ -35,13 +35,12 @@ class RestDispatcher {
     std::string_view class_name;  // the registry's names, once it knows them
     std::string_view method_name;
     std::optional<frame::FailureSummary> failure;
-    bool login_failed = false;  // the database refused the session's credentials
   };
   HttpResponse dispatch(const HttpRequest& request, CallRecord& record) const;
   HttpResponse run_call(Session& session, const std::string& class_name,
                         const std::string& method_name, const std::vector<std::string>& texts,
                         bool carries_body, const std::string& body, int success_status,
-                        bool new_session, CallRecord& record) const;
+                        CallRecord& record) const;
 
   const frame::ServiceRegistry& registry_;
   SessionManager& sessions_;

@@ -2,11 +2,9 @@
 #include "web/server_container.h"
 
 #include "frame/ini_file.h"
-#include "frame/memory_release.h"
 #include "frame/server_log.h"
 #include "frame/service.h"
 #include "frame/settings.h"
-#include "web/housekeeper.h"
 #include "web/rest_dispatcher.h"
 #include "web/router.h"
 #include "web/session_manager.h"
@@ -23,7 +21,6 @@ struct ServerContainer::Impl {
                {.web_root = settings.web_root.empty() ? settings.module_dir : settings.web_root,
                 .program_file = settings.program_file}) {
     sessions.set_max_sessions(server_settings.sessions.max_sessions);
-    sessions.set_max_sessions_per_address(server_settings.sessions.max_sessions_per_address);
     sessions.set_connection_idle(
         std::chrono::seconds(server_settings.sessions.connection_idle_seconds));
     frame::server_log::open(server_settings.log_file);
@@ -35,12 +32,6 @@ struct ServerContainer::Impl {
   SessionManager sessions;
   RestDispatcher dispatcher;
   WebRouter router;
-  // Last: stopped before the sessions it sweeps are destroyed.
-  Housekeeper housekeeper{[this] { return sessions.sweep_interval(); },
-                          [this] {
-                            sessions.end_expired();
-                            frame::release_free_memory();
-                          }};
 };
 
 ServerContainer::ServerContainer(const frame::ServiceRegistry& registry, ContainerSettings settings)

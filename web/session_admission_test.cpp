@@ -94,29 +94,6 @@ TEST(SessionManager, EndAllLeavesACallInProgressItsSession) {
   EXPECT_EQ(in_call->data().get("database"), "DEMO");
 }
 
-TEST(SessionManager, EachAddressHasItsOwnLimitAndEndedSessionsGiveTheirPlaceBack) {
-  SessionManager sessions;
-  sessions.set_max_sessions_per_address(2);
-  const auto admit = [](Session&) { return true; };
-  auto first = sessions.open(admit, "10.0.0.1");
-  auto second = sessions.open(admit, "10.0.0.1");
-  EXPECT_EQ(first->address(), "10.0.0.1");
-  EXPECT_THROW(sessions.open(admit, "10.0.0.1"), AddressSessionLimitReached);
-  EXPECT_NE(sessions.open(admit, "10.0.0.2"), nullptr);
-  // A session ended at once (its login failed) frees its place.
-  sessions.end(*first);
-  EXPECT_EQ(sessions.find(first->id()), nullptr);
-  EXPECT_NE(sessions.open(admit, "10.0.0.1"), nullptr);
-  EXPECT_THROW(sessions.open(admit, "10.0.0.1"), AddressSessionLimitReached);
-  // So does an expired one, and 0 means no limit.
-  sessions.set_idle_timeout(1ms);
-  std::this_thread::sleep_for(10ms);
-  EXPECT_NE(sessions.open(admit, "10.0.0.1"), nullptr);
-  sessions.set_idle_timeout(10min);
-  sessions.set_max_sessions_per_address(0);
-  for (int i = 0; i < 5; ++i) EXPECT_NE(sessions.open(admit, "10.0.0.1"), nullptr);
-}
-
 TEST(SessionManager, RemainingTimeNeverGoesNegative) {
   SessionManager sessions(10ms);
   auto session = sessions.create();

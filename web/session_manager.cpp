@@ -38,28 +38,22 @@ SessionLimitReached::SessionLimitReached(std::size_t max_sessions)
     : std::runtime_error("O servidor atingiu o limite de " + std::to_string(max_sessions) +
                          " sessões abertas; tente novamente em alguns minutos") {}
 
-AddressSessionLimitReached::AddressSessionLimitReached(std::size_t max_per_address)
-    : SessionLimitReached("Este endereço atingiu o limite de " + std::to_string(max_per_address) +
-                          " sessões abertas; tente novamente em alguns minutos") {}
-
 SessionManager::SessionManager(std::chrono::milliseconds idle_timeout)
     : idle_timeout_(idle_timeout) {}
 
-std::shared_ptr<Session> SessionManager::open(const std::function<bool(Session&)>& admit,
-                                              const std::string& address) {
+std::shared_ptr<Session> SessionManager::open(const std::function<bool(Session&)>& admit) {
   sweep(false);
   {
     std::unique_lock lock(mutex_);
-    if (full() || address_full(address)) {
+    if (full()) {
       // Expired sessions may still hold places: free them before refusing.
       lock.unlock();
       sweep(true);
       lock.lock();
       if (full()) throw SessionLimitReached(max_sessions_);
-      if (address_full(address)) throw AddressSessionLimitReached(max_sessions_per_address_);
     }
   }
-  auto session = std::make_shared<Session>(new_session_id(), address);
+  auto session = std::make_shared<Session>(new_session_id());
   if (!admit(*session)) return nullptr;
   register_session(session);
   return session;
@@ -76,32 +70,16 @@ bool SessionManager::full() const {
   return sessions_.size() >= max_sessions_;
 }
 
-bool SessionManager::address_full(const std::string& address) const {
-  if (max_sessions_per_address_ == 0) return false;
-  const auto it = per_address_.find(address);
-  return it != per_address_.end() && it->second >= max_sessions_per_address_;
-}
-
 void SessionManager::register_session(const std::shared_ptr<Session>& session) {
   std::unique_lock lock(mutex_);
-  if (full() || address_full(session->address())) {
+  if (full()) {
     lock.unlock();
     sweep(true);
     lock.lock();
     if (full()) throw SessionLimitReached(max_sessions_);
-    if (address_full(session->address()))
-      throw AddressSessionLimitReached(max_sessions_per_address_);
   }
   session->last_used_ = Clock::now();
-  if (sessions_.emplace(session->id(), session).second) ++per_address_[session->address()];
-}
-
-std::shared_ptr<Session> SessionManager::take(Table::iterator& it) {
-  std::shared_ptr<Session> session = std::move(it->second);
-  it = sessions_.erase(it);
-  const auto count = per_address_.find(session->address());
-  if (count != per_address_.end() && --count->second == 0) per_address_.erase(count);
-  return session;
+  sessions_.emplace(session->id(), session);
 }
 
 std::shared_ptr<Session> SessionManager::find(const std::string& id) {
@@ -111,7 +89,8 @@ std::shared_ptr<Session> SessionManager::find(const std::string& id) {
   auto it = sessions_.find(id);
   if (it == sessions_.end()) return nullptr;
   if (Clock::now() - it->second->last_used_ > idle_timeout_) {
-    ended = take(it);
+    ended = std::move(it->second);
+    sessions_.erase(it);
     return nullptr;
   }
   it->second->last_used_ = Clock::now();
@@ -130,19 +109,11 @@ std::chrono::milliseconds SessionManager::remaining(const Session& session) cons
   return left.count() < 0 ? std::chrono::milliseconds(0) : left;
 }
 
-void SessionManager::end(const Session& session) {
-  std::shared_ptr<Session> ended;  // freed outside the lock
-  std::lock_guard lock(mutex_);
-  auto it = sessions_.find(session.id());
-  if (it != sessions_.end() && it->second.get() == &session) ended = take(it);
-}
-
 void SessionManager::end_all() {
-  Table ended;
+  std::unordered_map<std::string, std::shared_ptr<Session>> ended;
   {
     std::lock_guard lock(mutex_);
     ended.swap(sessions_);
-    per_address_.clear();
   }
 }
 
@@ -163,7 +134,8 @@ void SessionManager::sweep(bool always) {
     for (auto it = sessions_.begin(); it != sessions_.end();) {
       const auto unused = now - it->second->last_used_;
       if (unused > idle_timeout_) {
-        expired.push_back(take(it));
+        expired.push_back(std::move(it->second));
+        it = sessions_.erase(it);
         continue;
       }
       if (connection_idle_.count() > 0 && unused > connection_idle_) idle.push_back(it->second);
@@ -202,16 +174,6 @@ std::size_t SessionManager::max_sessions() const {
   return max_sessions_;
 }
 
-void SessionManager::set_max_sessions_per_address(std::size_t max_per_address) {
-  std::lock_guard lock(mutex_);
-  max_sessions_per_address_ = max_per_address;
-}
-
-std::size_t SessionManager::max_sessions_per_address() const {
-  std::lock_guard lock(mutex_);
-  return max_sessions_per_address_;
-}
-
 void SessionManager::set_connection_idle(std::chrono::milliseconds idle) {
   std::lock_guard lock(mutex_);
   connection_idle_ = idle;
@@ -226,11 +188,6 @@ void SessionManager::set_sweep_interval(std::chrono::milliseconds interval) {
   std::lock_guard lock(mutex_);
   sweep_interval_ = interval;
   next_sweep_ = Clock::time_point{};
-}
-
-std::chrono::milliseconds SessionManager::sweep_interval() const {
-  std::lock_guard lock(mutex_);
-  return sweep_interval_;
 }
 
 }  // namespace web

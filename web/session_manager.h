@@ -21,11 +21,8 @@ namespace web {
 
 class Session {
  public:
-  explicit Session(std::string id, std::string address = {})
-      : id_(std::move(id)), address_(std::move(address)) {}
+  explicit Session(std::string id) : id_(std::move(id)) {}
   const std::string& id() const { return id_; }
-  // The peer address that opened it (behind a balancer, the balancer's).
-  const std::string& address() const { return address_; }
   frame::SessionData& data() { return data_; }
 
   // Calls of one session run one at a time: the module instances and their
@@ -41,7 +38,6 @@ class Session {
  private:
   friend class SessionManager;
   std::string id_;
-  std::string address_;
   frame::SessionData data_;
   std::mutex call_mutex_;
   std::map<std::string, std::unique_ptr<frame::ServiceModule>> instances_;
@@ -53,16 +49,6 @@ class Session {
 class SessionLimitReached : public std::runtime_error {
  public:
   explicit SessionLimitReached(std::size_t max_sessions);
-
- protected:
-  explicit SessionLimitReached(const std::string& message) : std::runtime_error(message) {}
-};
-
-// Raised when one address would pass its number of open sessions; other
-// addresses go on opening theirs.
-class AddressSessionLimitReached : public SessionLimitReached {
- public:
-  explicit AddressSessionLimitReached(std::size_t max_per_address);
 };
 
 class SessionManager {
@@ -73,12 +59,9 @@ class SessionManager {
   // Both throw SessionLimitReached when max_sessions() are open and none of
   // them has expired.
   std::shared_ptr<Session> create();
-  // Opens a session for a caller at address only if admit() accepts it (the
-  // authentication handler fills its data); nullptr otherwise. Also throws
-  // AddressSessionLimitReached when that address holds
-  // max_sessions_per_address() sessions.
-  std::shared_ptr<Session> open(const std::function<bool(Session&)>& admit,
-                                const std::string& address = {});
+  // Opens a session only if admit() accepts it (the authentication handler
+  // fills its data); nullptr otherwise.
+  std::shared_ptr<Session> open(const std::function<bool(Session&)>& admit);
   // The live session with this id, touched; nullptr when unknown or expired
   // (an expired session is ended here).
   std::shared_ptr<Session> find(const std::string& id);
@@ -86,8 +69,6 @@ class SessionManager {
   void touch(Session& session);
   std::chrono::milliseconds remaining(const Session& session) const;
 
-  // Ends this session now (a caller whose database login failed).
-  void end(const Session& session);
   // Ends every session; instances still inside a call are freed when it returns.
   void end_all();
   // Ends the sessions idle for longer than the time-out and closes the
@@ -101,36 +82,24 @@ class SessionManager {
   std::chrono::milliseconds idle_timeout() const;
   void set_max_sessions(std::size_t max_sessions);
   std::size_t max_sessions() const;
-  // Zero: no limit per address.
-  void set_max_sessions_per_address(std::size_t max_per_address);
-  std::size_t max_sessions_per_address() const;
   // Zero: connections stay open for the session's life.
   void set_connection_idle(std::chrono::milliseconds idle);
   std::chrono::milliseconds connection_idle() const;
   void set_sweep_interval(std::chrono::milliseconds interval);
-  std::chrono::milliseconds sweep_interval() const;
 
  private:
   void register_session(const std::shared_ptr<Session>& session);
   // Sweeps when the interval has passed since the last sweep (or always).
   void sweep(bool always);
-  // Both under mutex_.
-  bool full() const;
-  bool address_full(const std::string& address) const;
-  using Table = std::unordered_map<std::string, std::shared_ptr<Session>>;
-  // Takes the session out of the table and of its address's count, and moves
-  // `it` to the next one; under mutex_. The caller frees it outside the lock.
-  std::shared_ptr<Session> take(Table::iterator& it);
+  bool full() const;  // under mutex_
 
   mutable std::mutex mutex_;
   std::chrono::milliseconds idle_timeout_;
   std::size_t max_sessions_ = 2000;
-  std::size_t max_sessions_per_address_ = 0;
   std::chrono::milliseconds connection_idle_ = std::chrono::minutes(5);
   std::chrono::milliseconds sweep_interval_ = std::chrono::seconds(10);
   Clock::time_point next_sweep_{};
-  Table sessions_;
-  std::unordered_map<std::string, std::size_t> per_address_;
+  std::unordered_map<std::string, std::shared_ptr<Session>> sessions_;
 };
 
 // A new session id: 128 random bits from the operating system's CSPRNG, as hex.

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "db/error.h"
-#include "db/input_excerpt.h"
 #include "db/sqlite/oracle_common.h"
 
 namespace db::sqlite {
@@ -118,7 +117,7 @@ class Args {
 
   [[noreturn]] void fail(int code, std::string_view text, std::size_t i) const {
     std::string where = std::string(text) + " (argument " + std::to_string(i + 1) + " of " + name_;
-    if (values_[i].is_text()) where += ": '" + input_excerpt(values_[i].text()) + "'";
+    if (values_[i].is_text()) where += ": '" + values_[i].text() + "'";
     ora_error(code, where + ")");
   }
 

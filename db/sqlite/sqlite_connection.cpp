@@ -696,12 +696,6 @@ void SqliteConnection::call_procedure(const BlockStep& step, const Params& param
     ResultSet rs = query(step.args_sql, params, {});
     if (!rs.rows.empty()) args = rs.rows[0];
   }
-  // Trailing parameters with a default may be left out of the call.
-  while (args.size() < proc.params.size() && args.size() < proc.defaults.size() &&
-         !proc.defaults[args.size()].empty()) {
-    ResultSet d = query("SELECT " + proc.defaults[args.size()] + " FROM DUAL", {}, {});
-    args.push_back(d.rows.empty() ? Value() : d.rows[0][0]);
-  }
   if (args.size() != proc.params.size()) {
     throw Error(
         Error::Kind::Database,

@@ -1,19 +1,7 @@
--- Reservation reads: boxes or whole pallets reserved for a separation. The
--- replenishment plan's readings (ID_LOTE_SEPARACAO) are the pallets planned
--- for a product, read when DATA_LEITURA is set.
+-- Reservation reads: boxes or whole pallets reserved for a separation.
 CREATE TABLE zenda_ven.lote_separacao_leitura (
   ID_LOTE_SEPARACAO_LEITURA NUMBER(38) NOT NULL,
   ID_SEPARACAO NUMBER(38),
   ID_PALLET NUMBER(38),
   ID_LOTE_ENTRADA NUMBER(38),
-  ID_LOTE_SEPARACAO NUMBER(38),
-  ID_ENDERECO_ALMOXARIFADO NUMBER(38),
-  QUANTIDADE NUMBER(12,3),
-  USUARIO VARCHAR2(30),
-  DATA_LEITURA DATE,
-  ID_CAMARA NUMBER(38),
-  SEQUENCIAL_PRODUTO NUMBER(38),
-  SEQUENCIAL_PEDIDO NUMBER(38),
-  DATA_PRODUCAO DATE,
-  PALLET_COMPLETO NUMBER(1),
   CONSTRAINT PK_LOTE_SEPARACAO_LEITURA PRIMARY KEY (ID_LOTE_SEPARACAO_LEITURA));

@@ -1,9 +1,7 @@
--- Items of a separation: a product to pick for an order item.
+-- Items of a separation: a product to pick.
 CREATE TABLE zenda_ven.separacao_item (
   ID_SEPARACAO_ITEM NUMBER(38) NOT NULL,
   ID_SEPARACAO NUMBER(38),
   SEQUENCIAL_PRODUTO NUMBER(38),
   QUANTIDADE NUMBER(12,3),
-  ORDEM NUMBER(10),
-  SEQUENCIAL_ITEM_PEDIDO NUMBER(38),
   CONSTRAINT PK_SEPARACAO_ITEM PRIMARY KEY (ID_SEPARACAO_ITEM));

@@ -47,10 +47,7 @@ std::string TMarvane::GetTimeStamp() {
 
 std::string TMarvane::GetPrinters() {
   std::string names;
-  for (const auto& name :
-       frame::LabelPrinter(context_.settings.cups_server, context_.settings.label_encoding,
-                           context_.settings.print_timeout_seconds)
-           .printers())
+  for (const auto& name : frame::LabelPrinter(context_.settings.cups_server).printers())
     names += name + "\r\n";
   return names;
 }
@@ -59,7 +56,7 @@ std::string TMarvane::DoPrintServer(const nlohmann::ordered_json& json_print, Ca
   const std::string host = context_.session.get("printserver_host");
   const std::string port = context_.session.get("printserver_port");
   try {
-    frame::relay_print_job(host, port, json_print.dump(), context_.settings.print_timeout_seconds);
+    frame::relay_print_job(host, port, json_print.dump());
   } catch (const std::exception& e) {
     // Not raised: the answer is made an error by hand, with a plain-text body.
     call.mark_failed("Server App Error (Do Print)", "application/json");

@@ -123,9 +123,11 @@ void TProducao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallCont
       {.name = "tPreEtiqueta", .query = &producao::tPreEtiqueta},
       {.name = "tLoteEntrada", .query = &tLoteEntrada},
       {.name = "tQuarteio", .query = &tQuarteio},
-      // The pallet's own columns only: closing and break-up are commands of
-      // the stock terminals.
-      {.name = "tPallet", .query = &producao::tPalletProducao},
+      // Pallets of the production floor are stored by a later version of
+      // this module; until then a list holding them stores nothing.
+      {.name = "tPallet",
+       .query = &tLoteEntrada,
+       .refused_message = "ApplyChanges: tPallet ainda não disponível neste servidor"},
       {.name = "tInsereSegundaViaEtiqueta", .query = &producao::tInsereSegundaViaEtiqueta},
       {.name = "tInsumoRastreadoRegistrado",
        .query = &producao::tInsumoRastreadoRegistrado,

@@ -169,6 +169,11 @@ TEST_F(ProducaoPosting, AFailingListKeepsNothing) {
             "ApplyChanges: ID de Tabela não encontrado");
   EXPECT_EQ(error_of(apply({{"tloteentrada", lote(9003, "000009003")}})),
             "ApplyChanges: ID de Tabela não encontrado");
+  // Pallets are not stored by this server yet: the list stores nothing.
+  EXPECT_EQ(error_of(apply({{"tLoteEntrada", lote(9003, "000009003")},
+                            {"tPallet", changes("tPallet", {{"ID_PALLET", DataType::Integer}},
+                                                {{Value(1)}})}})),
+            "ApplyChanges: tPallet ainda não disponível neste servidor");
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM zenda_pcp.lote_entrada WHERE ID_LOTE_ENTRADA = 9003"),
             "0");
 }

@@ -308,7 +308,7 @@ frame::ResultList TProducao::SetPreEtiquetaLote(double cod_empresa, double id_li
     const double espalhadas = db::number_or_zero(d("QTDE_CAIXA_COLETA_LOTE"));
 
     // The current lot and its samples.
-    frame::Query& lote = query(producao::tLoteSeparacao);
+    frame::Query& lote = query(tLoteSeparacao);
     lote.set_param("DATA_PRODUCAO", db::Value(dia));
     lote.set_param("SEQUENCIAL_PRODUTO", produto);
     lote.set_param("ID_LOTE_SEPARACAO", db::Value(0));

@@ -1,7 +1,6 @@
 // TProducao, the production terminals: pre-weighing with separation lots and
-// pre-labels, production posting, cut-mix production on deboning lines,
-// tracked inputs, the export eligibility of quarters, production labels and
-// printing, label lookups by barcode, reference reads and pallets.
+// pre-labels, production posting, tracked inputs and the export eligibility
+// of quarters.
 #pragma once
 
 #include <cstdint>
@@ -82,78 +81,7 @@ class TProducao : public frame::ServiceModule {
   bool verifica_habilitado_ue(const std::string& codigo_empresa);
   std::string DesclassificaDestinoLote(std::int64_t id_lote_abate, std::int64_t id_destino_abate);
 
-  // Cut-mix production on deboning lines (producao_cco.cpp).
-  frame::ResultList GetProducaoCCO(const std::string& id_linha_producao,
-                                   const std::string& id_processo,
-                                   const std::string& data_producao);
-  frame::ResultList GetProducaoCCOProdutos(const std::string& id_linha_producao,
-                                           const std::string& id_processo, const std::string& id_op,
-                                           const std::string& codigo_produto,
-                                           const std::string& data_producao);
-  frame::ResultList GetProducaoCCOResumo(const std::string& id_linha_producao,
-                                         const std::string& id_op);
-  frame::ResultList GetEtiquetaCCO(const std::string& op, const std::string& codbar);
-  frame::ResultList GetEtiquetaEstornoCCO(const std::string& codbar);
-  void estornaProducaoCCO(const std::string& codigo_empresa, double id_lote_origem);
-
-  // Production labels and printing (producao_etiquetas.cpp).
-  std::string ZPLEtiquetaOP(const std::string& chave, const std::string& id_layout,
-                            const std::string& impressora);
-  void DoPrintEtiquetaOP(const std::string& chave, const std::string& id_layout,
-                         const std::string& impressora);
-  frame::ResultList ZPLEtiquetaOP_CCO(const std::string& chave, const std::string& id_layout);
-  frame::ResultList GetPalletEtiquetaZPL(const std::string& id_pallet, const std::string& id_layout,
-                                         const std::string& codigo_empresa);
-  void DoPrint(const std::string& impressora, const std::string& arquivo_zpl);
-
-  // Label lookups by barcode (producao_etiqueta_leitura.cpp).
-  frame::ResultList GetEtiquetaProduto(const std::string& codbar);
-  frame::ResultList GetEtiquetaProdutoConferencia(const std::string& codbar);
-  frame::ResultList GetEtiquetaOrigem(const std::string& codbar);
-  frame::ResultList GetEtiquetasIrmas(const std::string& codbar);
-  frame::ResultList GetEtiquetaProdutoFornecedor(const std::string& codbar,
-                                                 std::int64_t sequencial_produto,
-                                                 std::int64_t validar_expedicao,
-                                                 std::int64_t quantidade_registros);
-
-  // Reference reads (producao_consultas.cpp) and pallets
-  // (producao_pallets.cpp).
-  frame::ResultList GetLinhaProducao(const std::string& codigo_empresa);
-  frame::ResultList GetProcesso(const std::string& id_linha_producao);
-  frame::ResultList GetProgramacaoEntrada(const std::string& id_linha_producao,
-                                          const std::string& id_processo,
-                                          const std::string& data_producao);
-  frame::ResultList GetProdutoPeloCodigo(const std::string& codigo_produto);
-  frame::ResultList GetProdutosOP(const std::string& linha_producao_id,
-                                  const std::string& ordem_producao_id,
-                                  const std::string& codigo_produto);
-  frame::ResultList GetMixCortes(const std::string& ordem_producao_id,
-                                 const std::string& codigo_produto_mp, std::int64_t id_mix_corte);
-  frame::ResultList GetDerivacaoProduto(const std::string& id_mix_corte, double pallet_id);
-  frame::ResultList GetEnderecamento(const std::string& codigo_almoxarifado);
-  frame::ResultList GetParametroPCP(std::int64_t empresa_id);
-  frame::ResultList GetParametrosTerminal(std::int64_t empresa_id, const std::string& nome_terminal,
-                                          std::int64_t item_balanca_id);
-  frame::ResultList GetSequence(const std::string& sequence);
-  frame::ResultList GetPalletProducao(const std::string& id_pallet);
-  frame::ResultList GetPallet(const std::string& pallet_id);
-  frame::ResultList GetPalletProduto(const std::string& produto_id,
-                                     const std::string& almoxarifado_id, const std::string& origem,
-                                     const std::string& id_tabela_pcp);
-  frame::ResultList GetModeloPallet(double id_modelo_pallet);
-  frame::ResultList GetPalletCaixasAlocadas(const std::string& id_pallet);
-  frame::ResultList GetPalletCaixasAlocadasResumo(const std::string& id_pallet);
-
  private:
-  // A scanned code: a pallet ("P" and its number) or a box number cut out by
-  // the barcode layout for the code's length.
-  struct CodigoLido {
-    bool pallet = false;
-    std::int64_t id_pallet = 0;
-    std::string numero_caixa;
-  };
-  CodigoLido ler_codigo(const std::string& codbar);
-  std::optional<std::string> numero_caixa_do_codigo(const std::string& codbar);
   // Registers the consumption of received tracked-input labels for the
   // inserted rows of a change set, inside ApplyChanges' transaction.
   void registra_insumo_rastreado(db::Connection& db, const frame::Table& changes);
@@ -170,8 +98,6 @@ frame::QueryCatalogue& queries();
 extern const frame::QueryDef& tPreEtiqueta;
 extern const frame::QueryDef& tInsereSegundaViaEtiqueta;
 extern const frame::QueryDef& tInsumoRastreadoRegistrado;
-// The production pallets as the terminals edit them ("tPallet").
-extern const frame::QueryDef& tPalletProducao;
 // The current separation lot of a product and date, or the lot named.
 extern const frame::QueryDef& tLoteSeparacao;
 

@@ -50,17 +50,16 @@ inline std::string decoded_reason(const std::string& reason) {
 
 class ExpedicaoTest : public ::testing::Test {
  protected:
-  // seed: the dock the test starts from; extra_config: more config.ini lines.
-  explicit ExpedicaoTest(const std::string& seed = "services/shipping/cases/seed.sql",
-                         const std::string& extra_config = "")
-      : server(services::registry(), "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
-                                         "\n[Databases]\n" + test_support::kTestAlias + "=" +
-                                         database.path() + "\n" + extra_config) {
-    test_support::run_sql(*database.connect(), test_support::read_seed_file(seed));
+  ExpedicaoTest() {
+    test_support::run_sql(*database.connect(),
+                          test_support::read_seed_file("services/shipping/cases/seed.sql"));
   }
 
   test_support::TestDatabase database;
-  test_support::TestServer server;
+  test_support::TestServer server{services::registry(),
+                                  "[Server]\nDatabase=" + std::string(test_support::kTestAlias) +
+                                      "\n[Databases]\n" + test_support::kTestAlias + "=" +
+                                      database.path() + "\n"};
   std::unique_ptr<httplib::Client> client =
       server.client(test_support::kTestUser, test_support::kTestPassword);
   httplib::Headers session;
@@ -73,12 +72,6 @@ class ExpedicaoTest : public ::testing::Test {
 
   httplib::Result get(const std::string& path) {
     auto r = client->Get(("/datasnap/rest/TExpedicao/" + path).c_str(), session);
-    keep_session(r);
-    return r;
-  }
-  httplib::Result post(const std::string& path) {
-    auto r = client->Post(("/datasnap/rest/TExpedicao/" + path).c_str(), session, "",
-                          "application/json");
     keep_session(r);
     return r;
   }

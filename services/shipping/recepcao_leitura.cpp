@@ -11,7 +11,6 @@
 #include "frame/identifier_value.h"
 #include "frame/regional.h"
 #include "frame/sequence_name.h"
-#include "services/shipping/expedicao_carregamento.h"
 #include "services/shipping/recepcao_leitura.h"
 #include "services/shipping/t_expedicao.h"
 #include "services/shipping/t_expedicao_queries.h"
@@ -238,6 +237,10 @@ const char* const kConsumo =
     " begin "
     "zenda_pcp.pkg_lote_entrada.GERAR_CONSUMO_OORDEM_CARREGMTO(  :id_tabela_pcp,"
     " :id_item_recepcao_produto ); end; ";
+
+// Shipping change sets are taken once the loading posting is in this server.
+const char* const kEntradaExpedicaoPendente =
+    "ApplyChanges: %s ainda não disponível neste servidor";
 
 bool starts_with(const std::string& s, const char* prefix) {
   return s.rfind(prefix, 0) == 0;
@@ -707,6 +710,11 @@ class ReceivingPosting {
 };
 
 void TExpedicao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call) {
+  auto pending = [](const char* name) {
+    std::string message = kEntradaExpedicaoPendente;
+    message.replace(message.find("%s"), 2, name);
+    return frame::DeltaEntry{.name = name, .refused_message = message};
+  };
   const frame::RegionalSettings& regional = context().settings.regional;
   frame::DeltaEntry leitura{
       .name = "tItemRecebimento",
@@ -726,12 +734,10 @@ void TExpedicao::ApplyChanges(const frame::DeltaList& delta_list, frame::CallCon
             }
           },
   };
-  // Each change set is posted from its own rows, all in the call's transaction.
-  std::vector<frame::DeltaEntry> accepted = expedicao::entradas_expedicao();
-  accepted.push_back(std::move(leitura));
-  accepted.push_back(expedicao::entrada_conferencia_producao());
   frame::apply_delta_list(
-      connection_, delta_list.argument, accepted,
+      connection_, delta_list.argument,
+      {pending("tMovimentoSaida"), pending("tItemPedido"), pending("tRomaneio"),
+       pending("tPedidos"), leitura, pending("tConferenciaProducao")},
       frame::DeltaPolicy{.unknown_entry_message = "ApplyChanges: ID de Tabela não encontrado",
                          .raise_again = false},
       call);

@@ -348,10 +348,9 @@ TEST_F(ExpedicaoTest, ChangeSetsOutsideTheDocksListAndBadValuesAreRefused) {
   ASSERT_TRUE(garbled);
   EXPECT_EQ(garbled->status, 500);
   EXPECT_NE(garbled->reason, "");
-  // A receiving read sent under a shipping name is no loaded box.
   auto shipping = post_reads({{"tMovimentoSaida", reads({{}})}});
-  ASSERT_TRUE(shipping);
-  EXPECT_EQ(shipping->status, 500);
+  EXPECT_EQ(expedicao_test::decoded_reason(shipping->reason),
+            "ApplyChanges: tMovimentoSaida ainda não disponível neste servidor");
   EXPECT_EQ(count("SELECT COUNT(*) FROM zenda_ven.item_recepcao_produto"), 0);
 }
 

@@ -253,6 +253,8 @@ const frame::QueryDef& qParametroTerminal = queries().add({
     .sql = abate::parametro_terminal_sql("       P.PERMITE_ENDERECAR_CAMARA \n"),
 });
 
+namespace {
+
 // The fields of the barcode layout for one code length; with an empty
 // COLUNA_RELACIONADA every field of the layout.
 const frame::QueryDef& qParamCodigoBarras = queries().add({
@@ -266,8 +268,6 @@ const frame::QueryDef& qParamCodigoBarras = queries().add({
            " NVL(I.COLUNA_RELACIONADA, ' '), :COLUNA_RELACIONADA)\n"
            " ORDER BY I.SEQUENCIA",
 });
-
-namespace {
 
 std::string rows_field(const db::ResultSet& rs, std::size_t row, const char* name) {
   const int i = rs.column_index(name);

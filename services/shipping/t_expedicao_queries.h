@@ -28,14 +28,6 @@ extern const frame::QueryDef& tParamRecebimento;
 // One row when the user may receive products past a third of their life.
 extern const frame::QueryDef& tUsuarioPermissaoVidaProduto;
 
-// A stock lot by identifier, by receiving item or by return item, with its
-// material and company (the shipping checks, grouping and labels).
-extern const frame::QueryDef& tLoteEntrada;
-// The fields of the barcode layout for one code length (CAMPO_CHAVE); with an
-// empty COLUNA_RELACIONADA every field of the layout. The production label
-// lookups read it too.
-extern const frame::QueryDef& qParamCodigoBarras;
-
 // The answer of one dock read, opened within the call so that a failing
 // statement fails the call with the status line its method row marks.
 inline frame::ResultList opened(frame::Query& q) {

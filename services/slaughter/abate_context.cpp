@@ -16,6 +16,15 @@ namespace {
 
 using db::DataType;
 
+// Scale settings exist on the terminal and on each of its scales; the scale's
+// value wins. Calls add the condition that picks the scale.
+const frame::QueryDef& tParametroTerminal = abate::queries().add({
+    .name = "tParametroTerminal",
+    .sql = abate::parametro_terminal_sql("       B.POSICAO_INICIO_PESO, \n"
+                                         "       B.TAMANHO_PESO, \n"
+                                         "       B.CASAS_DECIMAIS_PESO \n"),
+});
+
 // Slaughter lines of the companies the user may work for; 0 lists them all.
 const frame::QueryDef& qLinhaProducao = abate::queries().add({
     .name = "tLinhaProducao",
@@ -200,7 +209,7 @@ frame::ResultList TAbate::GetParametros(double empresa_id) {
 frame::ResultList TAbate::GetParametrosTerminal(std::int64_t empresa_id,
                                                 const std::string& terminal,
                                                 std::int64_t item_balanca_id) {
-  frame::Query& q = query(abate::tParametroTerminal);
+  frame::Query& q = query(tParametroTerminal);
   abate::select_terminal(q, empresa_id, terminal, item_balanca_id);
   q.open();
   return frame::ResultList::of(q);

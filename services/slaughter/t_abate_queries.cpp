@@ -361,16 +361,6 @@ std::string parametro_terminal_sql(std::string_view last_columns) {
          "   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA \n";
 }
 
-// Scale settings exist on the terminal and on each of its scales; the scale's
-// value wins. Calls add the condition that picks the scale. TProducao reads
-// the same settings for its scales.
-const frame::QueryDef& tParametroTerminal = queries().add({
-    .name = "tParametroTerminal",
-    .sql = parametro_terminal_sql("       B.POSICAO_INICIO_PESO, \n"
-                                  "       B.TAMANHO_PESO, \n"
-                                  "       B.CASAS_DECIMAIS_PESO \n"),
-});
-
 void select_terminal(frame::Query& q, std::int64_t empresa_id, const std::string& terminal,
                      std::int64_t item_balanca_id) {
   if (item_balanca_id != 0) {

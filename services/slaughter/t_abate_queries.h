@@ -42,9 +42,6 @@ inline constexpr const char* kCrachaInteiroCondition =
 // model): the slaughter terminals end it with the scale model's weight
 // columns, the receiving docks with the terminal's own chamber flag.
 std::string parametro_terminal_sql(std::string_view last_columns);
-// The slaughter terminals' settings read (tParametroTerminal), ending with the
-// scale model's weight positions; the production terminals read it too.
-extern const frame::QueryDef& tParametroTerminal;
 // Binds a terminal-settings read for one call: the scale item asked for, or
 // the terminal's default item when the item is 0.
 void select_terminal(frame::Query& q, std::int64_t empresa_id, const std::string& terminal,

@@ -10,24 +10,25 @@
 
 namespace services {
 
+namespace {
+
 // The items of the barcode layouts for one code length that hold the given
-// column (every item when the column is empty). A label read asks for the box
-// number on every call; the rows found are few (usually one), so the lowest
-// sequence is picked in code rather than by a sort in the database.
-const frame::QueryDef& estoque::tParametroCodigoBarras = estoque::queries().add({
+// column. A label read asks for the box number on every call; the rows found
+// are few (usually one), so the lowest sequence is picked in code rather than
+// by a sort in the database.
+const frame::QueryDef& tParametroCodigoBarras = estoque::queries().add({
     .name = "tParametroCodigoBarras",
     .sql = "SELECT i.COLUNA_RELACIONADA, i.POSICAO, i.QTD_DIGITOS, i.SEQUENCIA, i.DESCRICAO\n"
            "  FROM zenda_pcp.parametro_codigo_barras p,\n"
            "       zenda_pcp.item_parametro_codigo_barras i\n"
            " WHERE p.campo_chave = :CAMPO_CHAVE\n"
            "   AND i.id_parametro_codigo_barras = p.id_parametro_codigo_barras\n"
-           "   AND i.coluna_relacionada = DECODE(:COLUNA_RELACIONADA, NULL,\n"
-           "                                     i.coluna_relacionada, :COLUNA_RELACIONADA)",
+           "   AND i.coluna_relacionada = :COLUNA_RELACIONADA",
 });
 
 // The row an ascending sort on SEQUENCIA would put first: the lowest sequence,
 // the first row read among equals, rows without a sequence last.
-std::size_t estoque::primeiro_por_sequencia(const frame::Table& items) {
+std::size_t primeiro_por_sequencia(const frame::Table& items) {
   const int column = items.field_index("SEQUENCIA");
   std::size_t best = 0;
   for (std::size_t r = 1; r < items.rows.size(); ++r) {
@@ -39,17 +40,19 @@ std::size_t estoque::primeiro_por_sequencia(const frame::Table& items) {
   return best;
 }
 
+}  // namespace
+
 // The box number is cut out of the code as the layout for its length says
 // (no plant code, no trimming); without a box-number item it is empty and
 // nothing is found.
 std::string TEstoque::numero_caixa_do_codigo(const std::string& codbar) {
-  frame::Query& layout = query(estoque::tParametroCodigoBarras);
+  frame::Query& layout = query(tParametroCodigoBarras);
   layout.set_param("CAMPO_CHAVE", db::Value(static_cast<std::int64_t>(codbar.size())));
   layout.set_param("COLUNA_RELACIONADA", db::Value("NUMERO_CAIXA"));
   layout.open();
   if (layout.empty()) return {};
   const frame::Table& items = layout.table();
-  const std::vector<db::Value>& item = items.rows[estoque::primeiro_por_sequencia(items)].current;
+  const std::vector<db::Value>& item = items.rows[primeiro_por_sequencia(items)].current;
   const auto at = [&](std::string_view field) -> const db::Value& {
     return item[static_cast<std::size_t>(items.field_index(field))];
   };

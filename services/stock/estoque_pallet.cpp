@@ -1,6 +1,5 @@
 // TEstoque pallet reads (the pallet, candidate pallets, models, parameters,
 // the boxes on a pallet, the box locator) and the direct break-up.
-#include "services/pallet_statement.h"
 #include "services/stock/estoque_values.h"
 #include "services/stock/t_estoque.h"
 #include "services/stock/t_estoque_queries.h"
@@ -11,7 +10,19 @@ namespace {
 
 const frame::QueryDef& tModeloPallet = estoque::queries().add({
     .name = "tModeloPallet",
-    .sql = pallet::modelo_pallet_sql("NVL(m.ATIVO, 0) = 1"),
+    .sql =
+        "SELECT m.ID_MODELO_PALLET, m.DESCRICAO, m.DATA_CRIACAO, m.USUARIO_CRIACAO, m.TIPO,\n"
+        "       m.INFORMAR_CLIENTE, m.INFORMAR_ORDEM_VENDA, m.INFORMAR_TARA_PALLET,\n"
+        "       m.INFORMAR_TARA_RACK, m.INFORMAR_TARA_STRETCH, m.INFORMAR_TARA_CANTONEIRA,\n"
+        "       m.DESMONTAR_PALLET, m.ID_LAYOUT_PALLET, m.ID_LAYOUT_CAIXA, m.QUANTIDADE_PADRAO,\n"
+        "       m.QUANTIDADE_MINIMA, m.QUANTIDADE_MAXIMA, m.PERMITE_ALTERAR_CLIENTE,\n"
+        "       m.PERMITE_ALTERAR_TARA_PALLET, m.PERMITE_ALTERAR_TARA_RACK,\n"
+        "       m.PERMITE_ALTERAR_STRETCH, m.PERMITE_ALTERAR_TARA_CANTONEI,\n"
+        "       m.PERMITE_ALTERAR_ORDEM_VENDA, m.CODIGO_CLIENTE, m.TARA_PALLET, m.TARA_RACK,\n"
+        "       m.TARA_STRETCH, m.TARA_CANTONEIRA\n"
+        "  FROM zenda_pcp.modelo_pallet m\n"
+        " WHERE NVL(m.ATIVO, 0) = 1\n"
+        " ORDER BY m.ID_MODELO_PALLET",
 });
 
 }  // namespace
@@ -30,7 +41,9 @@ const frame::QueryDef& estoque::tParamPallet = estoque::queries().add({
            "   AND lh.id_layout_exp(+) = p.layout_pallet_homogeneo",
 });
 
-const frame::QueryDef& estoque::tPalletCaixasAlocadas = estoque::queries().add({
+namespace {
+
+const frame::QueryDef& tPalletCaixasAlocadas = estoque::queries().add({
     .name = "tPalletCaixasAlocadas",
     .sql = "SELECT l.ID_LOTE_ENTRADA, l.ID_CAMARA, l.NUMERO_CAIXA,\n"
            "       to_char(l.peso,'9999D000') PESO, l.QUANTIDADE, l.DATA_VALIDADE,\n"
@@ -46,7 +59,7 @@ const frame::QueryDef& estoque::tPalletCaixasAlocadas = estoque::queries().add({
            " ORDER BY pr.CODIGO_PRODUTO, l.NUMERO_CAIXA",
 });
 
-const frame::QueryDef& estoque::tPalletCaixasAlocadasResumos = estoque::queries().add({
+const frame::QueryDef& tPalletCaixasAlocadasResumos = estoque::queries().add({
     .name = "tPalletCaixasAlocadasResumos",
     .sql =
         "SELECT r.QUANTIDADE_PADRAO, r.QUANTIDADE_ALOCADA, r.PESO_ALOCADA,\n"
@@ -67,6 +80,8 @@ const frame::QueryDef& estoque::tPalletCaixasAlocadasResumos = estoque::queries(
         "          FROM zenda_pcp.pallet p\n"
         "         WHERE p.id_pallet = :ID_PALLET) r",
 });
+
+}  // namespace
 
 // The box locator: the lots of a box number ("CAIXA") or of a pallet
 // ("PALLET"); of several lots with one box number the live one is kept, else
@@ -167,13 +182,13 @@ frame::ResultList TEstoque::GetParamPallet(const std::string& codigo_empresa) {
 }
 
 frame::ResultList TEstoque::GetPalletCaixasAlocadas(const std::string& id_pallet) {
-  frame::Query& q = query(estoque::tPalletCaixasAlocadas);
+  frame::Query& q = query(tPalletCaixasAlocadas);
   q.set_param("ID_PALLET", estoque::text_or_null(id_pallet));
   return frame::ResultList::of(q);
 }
 
 frame::ResultList TEstoque::GetPalletCaixasAlocadasResumo(const std::string& id_pallet) {
-  frame::Query& q = query(estoque::tPalletCaixasAlocadasResumos);
+  frame::Query& q = query(tPalletCaixasAlocadasResumos);
   q.set_param("ID_PALLET", estoque::text_or_null(id_pallet));
   return frame::ResultList::of(q);
 }

@@ -1,11 +1,9 @@
 // TEstoque.ApplyChanges: the stock terminals' change sets (pallets, box and
 // pallet addressing, box edits) applied in one transaction, with the pallet
 // commands and the company context each entry needs.
-#include <optional>
 #include <string>
 
 #include "frame/delta_application.h"
-#include "services/stock/estoque_inventario.h"
 #include "services/stock/estoque_values.h"
 #include "services/stock/t_estoque.h"
 #include "services/stock/t_estoque_queries.h"
@@ -14,7 +12,17 @@ namespace services {
 
 namespace {
 
-using estoque::each_written_row;
+// Rows that carry values of their own (inserted or changed), in change order.
+template <typename F>
+void each_written_row(const frame::Table& t, F&& f) {
+  std::vector<std::size_t> order = t.changes;
+  if (order.empty())
+    for (std::size_t r = 0; r < t.rows.size(); ++r) order.push_back(r);
+  for (std::size_t r : order) {
+    const frame::Row& row = t.rows.at(r);
+    if (row.state == frame::RowState::Inserted || row.state == frame::RowState::Modified) f(row);
+  }
+}
 
 // One pallet procedure under a save point: on failure the save point is
 // rolled back and the call fails with the database's message, so a pallet
@@ -87,28 +95,13 @@ void TEstoque::ApplyChanges(const frame::DeltaList& delta_list, frame::CallConte
       set_company_context(db, estoque::field_value(t, row, "CODIGO_EMPRESA_CONECTADA"));
     });
   };
-  // Each row of a count-read set is one scan, posted in the order the
-  // terminal made them; a refusal keeps only its occurrence, written once the
-  // call's work is rolled back.
-  std::optional<estoque::Ocorrencia> ocorrencia;
-  auto leituras = [&ocorrencia](db::Connection& db, const frame::Table& t, frame::CallContext& c) {
-    estoque::ContagemInventario contagem(db, c.settings().regional);
-    try {
-      each_written_row(t, [&](const frame::Row& row) {
-        const estoque::LeituraTerminal r = estoque::leitura_da_linha(t, row);
-        if (r.processo == "CONTAGEM") {
-          contagem.liberar_contagem(contagem.contexto(r.id_inventario));
-          estoque::ler_contagem(contagem, r);
-        } else if (r.processo == "CONTAGEM PALLET") {
-          estoque::contar_pallet(contagem, r);
-        } else if (r.processo == "ENDERECAMENTO PALLET") {
-          estoque::ler_caixa_pallet(contagem, r);
-        }
-      });
-    } catch (...) {
-      ocorrencia = contagem.ocorrencia;
-      throw;
-    }
+  auto not_yet = [](const char* name) {
+    return frame::DeltaEntry{
+        .name = name,
+        .query = &estoque::tPallet,
+        .refused_message =
+            std::string("ApplyChanges: ") + name + " ainda não disponível neste servidor",
+    };
   };
   const std::vector<frame::DeltaEntry> accepted = {
       {.name = "tPallet",
@@ -121,8 +114,8 @@ void TEstoque::ApplyChanges(const frame::DeltaList& delta_list, frame::CallConte
       {.name = "tEnderecamentoPallet",
        .query = &estoque::tEnderecamentoPallet,
        .before = company_first},
-      {.name = "tInventario", .query = &estoque::tInventario},
-      {.name = "tInventarioCodBar", .query = &estoque::tInventarioCodBar, .instead = leituras},
+      not_yet("tInventario"),
+      not_yet("tInventarioCodBar"),
       {.name = "tEtiquetaProduto", .query = &estoque::tEtiquetaProduto},
       {.name = "tEtiquetasNoPallet", .query = &estoque::tEtiquetasNoPallet},
   };
@@ -130,7 +123,6 @@ void TEstoque::ApplyChanges(const frame::DeltaList& delta_list, frame::CallConte
                           frame::DeltaPolicy{.unknown_entry_message = "ID de Tabela não encontrado",
                                              .raise_again = false},
                           call);
-  if (ocorrencia) estoque::registrar_ocorrencia(connection_.get(), *ocorrencia);
 }
 
 }  // namespace services

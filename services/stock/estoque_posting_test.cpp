@@ -57,6 +57,8 @@ TEST_F(EstoquePosting, UnknownOrMiscasedEntryNamesAreRefusedBeforeAnyWrite) {
                    "ID de Tabela não encontrado");
     EXPECT_EQ(box_rows(), Strings{});
   }
+  expect_refused(apply({{"tInventario", box_addressing(db::Value(1))}}),
+                 "ApplyChanges: tInventario ainda não disponível neste servidor");
 }
 
 // The plant database refuses a text longer than its column: the change set

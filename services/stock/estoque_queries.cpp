@@ -1,5 +1,4 @@
 // The TEstoque statements several bodies share (t_estoque_queries.h).
-#include "services/pallet_statement.h"
 #include "services/stock/t_estoque.h"
 #include "services/stock/t_estoque_queries.h"
 
@@ -34,10 +33,72 @@ frame::FieldDef key_field(const char* name) {
 // The pallet number filter is a range so that one pallet is read through the
 // key: 0 opens it to every pallet. A pallet without product, origin or
 // warehouse is compared as 0 ("0"), so mixed pallets are listed too.
-// clang-format off
 const frame::QueryDef& tPallet = queries().add({
     .name = "tPallet",
-    .sql = pallet::pallet_sql(pallet::Variante{}),
+    .sql =
+        "SELECT p.ID_PALLET, TRUNC(p.DATA_ABERTURA) DATA_ABERTURA, p.DATA_ENCERRAMENTO,\n"
+        "       p.USUARIO_ABERTURA, p.USUARIO_ENCERRAMENTO, p.TIPO, p.ORIGEM, p.SITUACAO,\n"
+        "       p.DESMONTAR_AUTOMATICO, p.SEQUENCIAL_PRODUTO, p.CODIGO_CLIENTE, p.ID_ORDEM_VENDA,\n"
+        "       p.ID_DESTINO_ABATE, p.ID_CAMARA, p.ID_ENDERECO_ALMOXARIFADO, p.DATA_ALOCACAO,\n"
+        "       p.USUARIO_ALOCACAO,\n"
+        "       NVL(p.PESO, (SELECT SUM(l.peso) FROM zenda_pcp.lote_entrada l\n"
+        "                     WHERE l.id_pallet = p.id_pallet AND " ESTOQUE_CAIXA_VIVA(
+            "l") ")) PESO,\n"
+                 "       p.TARA_PALLET, p.TARA_RACK, p.TARA_STRECH, p.TARA_CANTONEIRA, p.DESTINO,\n"
+                 "       p.CODIGO_ALMOXARIFADO, pr.CODIGO_PRODUTO,\n"
+                 "       NVL(pr.DESCRICAO, 'Misto') PRODUTO_DESCRICAO,\n"
+                 "       c.RAZAO_SOCIAL CLIENTE_RAZAO_SOCIAL, ov.DESCRICAO ORDEM_VENDA_DESCRICAO,\n"
+                 "       cm.DESCRICAO CAMARA_DESCRICAO, e.DESCRICAO ENDERECO_DESCRICAO,\n"
+                 "       (SELECT NVL(SUM(DECODE(lp.forma_movimentacao, 'L', l.quantidade, 1)), 0)\n"
+                 "          FROM zenda_pcp.lote_entrada l, zenda_ven.produto lp\n"
+                 "         WHERE l.id_pallet = p.id_pallet AND " ESTOQUE_CAIXA_VIVA(
+                     "l") "\n"
+                          "           AND lp.sequencial_produto(+) = l.sequencial_produto) "
+                          "QUANTIDADE_CAIXAS,\n"
+                          "       NVL(p.QUANTIDADE_PADRAO, 0) QUANTIDADE_PADRAO, "
+                          "p.QUANTIDADE_MINIMA,\n"
+                          "       p.QUANTIDADE_MAXIMA,\n"
+                          "       CASE WHEN UPPER(p.SITUACAO) = 'E' THEN 'Expedido/Finalizado'\n"
+                          "            WHEN p.ID_ENDERECO_ALMOXARIFADO IS NULL THEN 'Não "
+                          "Endereçado'\n"
+                          "            WHEN NOT EXISTS (SELECT 1 FROM "
+                          "zenda_ven.lote_separacao_leitura r\n"
+                          "                              WHERE r.id_pallet = p.id_pallet) THEN 'Em "
+                          "Estoque'\n"
+                          "            ELSE 'Reservado' END SITUACAO_DESCRICAO,\n"
+                          "       p.ID_LAYOUT_EXP_PALLET, p.ID_LAYOUT_EXP_CAIXA, 0 DESMONTAR, 0 "
+                          "ENCERRAR_PALLET,\n"
+                          "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM "
+                          "zenda_ven.item_recepcao_produto ir\n"
+                          "             WHERE ir.id_pallet = p.id_pallet), 0) ID_RECEPCAO_PALLET,\n"
+                          "       NVL((SELECT MAX(ir.id_recepcao_produto) FROM "
+                          "zenda_ven.item_recepcao_produto ir\n"
+                          "             WHERE ir.id_pallet = p.id_pallet), 0) "
+                          "ID_RECEPCAO_PRODUTO,\n"
+                          "       (SELECT MIN(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
+                          "         WHERE l.id_pallet = p.id_pallet) MENOR_DATA_VALIDADE,\n"
+                          "       (SELECT MAX(l.data_validade) FROM zenda_pcp.lote_entrada l\n"
+                          "         WHERE l.id_pallet = p.id_pallet) MAIOR_DATA_VALIDADE\n"
+                          "  FROM zenda_pcp.pallet p, zenda_ven.produto pr, zenda_fin.cliente c,\n"
+                          "       zenda_ven.ordem_venda ov, zenda_mat.camara cm, "
+                          "zenda_mat.endereco_almoxarifado e\n"
+                          " WHERE pr.sequencial_produto(+) = p.sequencial_produto\n"
+                          "   AND c.codigo_cliente(+) = p.codigo_cliente\n"
+                          "   AND ov.id_ordem_venda(+) = p.id_ordem_venda\n"
+                          "   AND cm.id_camara(+) = p.id_camara\n"
+                          "   AND e.id_endereco_almoxarifado(+) = p.id_endereco_almoxarifado\n"
+                          "   AND p.situacao IN ('C', 'I')\n"
+                          "   AND p.id_pallet BETWEEN DECODE(:ID_PALLET, 0, 0, :ID_PALLET)\n"
+                          "                       AND DECODE(:ID_PALLET, 0, 999999999999999, "
+                          ":ID_PALLET)\n"
+                          "   AND NVL(p.sequencial_produto, 0) =\n"
+                          "       DECODE(:SEQUENCIAL_PRODUTO, 0, NVL(p.sequencial_produto, 0), "
+                          ":SEQUENCIAL_PRODUTO)\n"
+                          "   AND NVL(p.origem, '0') = DECODE(:ORIGEM, '0', NVL(p.origem, '0'), "
+                          ":ORIGEM)\n"
+                          "   AND NVL(p.codigo_almoxarifado, 0) =\n"
+                          "       DECODE(:CODIGO_ALMOXARIFADO, 0, NVL(p.codigo_almoxarifado, 0), "
+                          ":CODIGO_ALMOXARIFADO)",
     .fields =
         {
             key_field("ID_PALLET"),
@@ -86,20 +147,26 @@ const frame::QueryDef& tPallet = queries().add({
         },
     .update_table = "ZENDA_PCP.PALLET",
 });
-// clang-format on
 
 // Candidate pallets for a product: open, not yet stored and with room left.
 const frame::QueryDef& tPalletProduto = queries().add({
     .name = "tPalletProduto",
-    .sql = pallet::pallets_com_espaco_sql(
-        tPallet.sql,
-        "tmp2.id_pallet DESC,\n"
-        "          CASE WHEN tmp2.id_pallet = (SELECT MAX(ir.id_pallet)\n"
-        "                                        FROM zenda_ven.item_recepcao_produto ir\n"
-        "                                       WHERE ir.id_recepcao_produto = "
-        ":ID_RECEPCAO_PRODUTO)\n"
-        "               THEN 0 ELSE 1 END,\n"
-        "          tmp2.situacao"),
+    .sql = "SELECT tmp2.* FROM (\n"
+           "  SELECT tmp.*,\n"
+           "         CASE WHEN (tmp.quantidade_padrao - tmp.quantidade_caixas) < 0 THEN 0\n"
+           "              ELSE tmp.quantidade_padrao - tmp.quantidade_caixas END RESTANTE\n"
+           "    FROM (" +
+           tPallet.sql +
+           ") tmp\n"
+           "   WHERE tmp.id_endereco_almoxarifado IS NULL) tmp2\n"
+           " WHERE tmp2.restante > 0\n"
+           " ORDER BY tmp2.id_pallet DESC,\n"
+           "          CASE WHEN tmp2.id_pallet = (SELECT MAX(ir.id_pallet)\n"
+           "                                        FROM zenda_ven.item_recepcao_produto ir\n"
+           "                                       WHERE ir.id_recepcao_produto = "
+           ":ID_RECEPCAO_PRODUTO)\n"
+           "               THEN 0 ELSE 1 END,\n"
+           "          tmp2.situacao",
 });
 
 // STATUS is the box number's latest event (ties: the larger lot); an event

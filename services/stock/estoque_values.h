@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "db/value.h"
 #include "frame/error.h"
@@ -60,19 +59,6 @@ inline db::Value field_value(const frame::Table& t, const frame::Row& row, std::
   const int i = t.field_index(field);
   if (i < 0 || static_cast<std::size_t>(i) >= row.current.size()) return db::Value();
   return row.current[static_cast<std::size_t>(i)];
-}
-
-// Rows of a change set that carry values of their own (inserted or
-// changed), in the order the terminal made the changes.
-template <typename F>
-void each_written_row(const frame::Table& t, F&& f) {
-  std::vector<std::size_t> order = t.changes;
-  if (order.empty())
-    for (std::size_t r = 0; r < t.rows.size(); ++r) order.push_back(r);
-  for (std::size_t r : order) {
-    const frame::Row& row = t.rows.at(r);
-    if (row.state == frame::RowState::Inserted || row.state == frame::RowState::Modified) f(row);
-  }
 }
 
 }  // namespace services::estoque

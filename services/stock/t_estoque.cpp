@@ -58,22 +58,6 @@ frame::ServerClass TEstoque::server_class() {
                                                        {"NumeroCaixa", "IdLayoutZPL"}),
               frame::method<&M::GetPalletEtiquetaZPL>("GetPalletEtiquetaZPL",
                                                       {"IdPallet", "IdLayoutZPL"}),
-              frame::method<&M::getBuscaProdutoPallet>(
-                  "getBuscaProdutoPallet", {"pIdInventario", "pProcessoContagem", "codBar"}),
-              frame::method<&M::GetInventario>("GetInventario", {"InventarioID"}),
-              frame::method<&M::GetParamInventario>("GetParamInventario", {"codigoEmpresa"}),
-              frame::method<&M::GetInventarioResumo>("GetInventarioResumo",
-                                                     {"InventarioID", "codBar"}),
-              frame::method<&M::GetInventarioResumoProduto>(
-                  "GetInventarioResumoProduto",
-                  {"InventarioID", "pCodigoProduto", "pNumeroContagem"}),
-              frame::method<&M::GetInventarioResumoProdutoContagem>(
-                  "GetInventarioResumoProdutoContagem",
-                  {"InventarioID", "pCodigoProduto", "pNumeroContagem", "pTerminal"}),
-              frame::method<&M::GetUltimaEtiquetaInventario>("GetUltimaEtiquetaInventario",
-                                                             {"InventarioID", "pCodigoProduto"}),
-              frame::method<&M::GetEtiquetaProdutoInventario>(
-                  "GetEtiquetaProdutoInventario", {"codBar", "IdInventario", "pCodigoEmpresa"}),
               frame::method<&M::ApplyChanges>("ApplyChanges", {"ADeltaList"}),
           },
       .queries = &estoque::queries(),

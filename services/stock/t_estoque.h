@@ -64,28 +64,6 @@ class TEstoque : public frame::ServiceModule {
   nlohmann::ordered_json GetPalletEtiquetaZPL(const std::string& id_pallet,
                                               const std::string& id_layout);
 
-  // Inventory counting: the pre-read of a pallet label at an inventory
-  // address (estoque_inventario_pallet.cpp) and the inventory reads of the
-  // counting terminals (estoque_inventario_consultas.cpp).
-  frame::ResultList getBuscaProdutoPallet(double id_inventario, double processo_contagem,
-                                          const std::string& codbar);
-  frame::ResultList GetInventario(const std::string& inventario_id);
-  frame::ResultList GetParamInventario(const std::string& codigo_empresa);
-  frame::ResultList GetInventarioResumo(const std::string& inventario_id,
-                                        const std::string& codbar);
-  frame::ResultList GetInventarioResumoProduto(const std::string& inventario_id,
-                                               const std::string& codigo_produto,
-                                               double numero_contagem);
-  frame::ResultList GetInventarioResumoProdutoContagem(const std::string& inventario_id,
-                                                       const std::string& codigo_produto,
-                                                       double numero_contagem,
-                                                       const std::string& terminal);
-  frame::ResultList GetUltimaEtiquetaInventario(const std::string& inventario_id,
-                                                const std::string& codigo_produto);
-  frame::ResultList GetEtiquetaProdutoInventario(const std::string& codbar,
-                                                 const std::string& id_inventario,
-                                                 double codigo_empresa);
-
   // The stock change sets (estoque_posting.cpp).
   void ApplyChanges(const frame::DeltaList& delta_list, frame::CallContext& call);
 

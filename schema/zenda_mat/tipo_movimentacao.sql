@@ -1,6 +1,0 @@
--- Stock movement types of the business system and their kind (espécie).
-CREATE TABLE zenda_mat.tipo_movimentacao (
-  CODIGO_TIPO_MOVIMENTACAO NUMBER(38) NOT NULL,
-  DESCRICAO VARCHAR2(60),
-  CODIGO_ESPECIE VARCHAR2(3),
-  CONSTRAINT PK_TIPO_MOVIMENTACAO PRIMARY KEY (CODIGO_TIPO_MOVIMENTACAO));

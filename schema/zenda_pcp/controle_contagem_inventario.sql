@@ -1,9 +1,0 @@
--- Count numbers released for an inventory, one row each. The identifier
--- column is cut at Oracle's 30 characters.
-CREATE TABLE zenda_pcp.controle_contagem_inventario (
-  ID_CONTROLE_CONTAGEM_INVENTARI NUMBER(38) NOT NULL,
-  ID_INVENTARIO NUMBER(38),
-  NUMERO_CONTAGEM_LIBERADA NUMBER(10),
-  DATA_LIBERACAO DATE,
-  USUARIO_LIBERACAO VARCHAR2(30),
-  CONSTRAINT PK_CONTROLE_CONTAGEM_INVENTARI PRIMARY KEY (ID_CONTROLE_CONTAGEM_INVENTARI));

@@ -1,6 +1,0 @@
--- The cut mixes a production order works with.
-CREATE TABLE zenda_pcp.item_tabela_pcp_mix (
-  ID_ITEM_TABELA_PCP_MIX NUMBER(38) NOT NULL,
-  ID_TABELA_PCP NUMBER(38),
-  ID_MIX_CORTE NUMBER(38),
-  CONSTRAINT PK_ITEM_TABELA_PCP_MIX PRIMARY KEY (ID_ITEM_TABELA_PCP_MIX));

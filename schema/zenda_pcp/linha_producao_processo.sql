@@ -1,6 +1,0 @@
--- The processes of each production line, in their sequence.
-CREATE TABLE zenda_pcp.linha_producao_processo (
-  ID_LINHA_PRODUCAO NUMBER(38) NOT NULL,
-  ID_PROCESSO NUMBER(38) NOT NULL,
-  SEQUENCIA NUMBER(10),
-  CONSTRAINT PK_LINHA_PRODUCAO_PROCESSO PRIMARY KEY (ID_LINHA_PRODUCAO, ID_PROCESSO));

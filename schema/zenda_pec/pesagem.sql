@@ -1,8 +1,0 @@
--- Truck weighings at the plant's scale (TARA: the empty truck).
-CREATE TABLE zenda_pec.pesagem (
-  ID_PESAGEM NUMBER(38) NOT NULL,
-  PLACA_VEICULO VARCHAR2(10),
-  DATA_PESAGEM DATE,
-  TARA NUMBER(12,3),
-  PESO_BRUTO NUMBER(12,3),
-  CONSTRAINT PK_PESAGEM PRIMARY KEY (ID_PESAGEM));

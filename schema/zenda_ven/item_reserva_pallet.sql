@@ -1,7 +1,0 @@
--- Pallets (or part of their quantity) reserved for an order item.
-CREATE TABLE zenda_ven.item_reserva_pallet (
-  ID_ITEM_RESERVA_PALLET NUMBER(38) NOT NULL,
-  SEQUENCIAL_ITEM_PEDIDO NUMBER(38),
-  ID_PALLET NUMBER(38),
-  QUANTIDADE NUMBER(12,3),
-  CONSTRAINT PK_ITEM_RESERVA_PALLET PRIMARY KEY (ID_ITEM_RESERVA_PALLET));

@@ -1,8 +1,0 @@
--- Orders released by logistics from first-in-first-out control, per product.
-CREATE TABLE zenda_ven.liberacao_peps (
-  ID_LIBERACAO_PEPS NUMBER(38) NOT NULL,
-  SEQUENCIAL_PEDIDO NUMBER(38),
-  SEQUENCIAL_PRODUTO NUMBER(38),
-  USUARIO VARCHAR2(30),
-  DATA_LIBERACAO DATE,
-  CONSTRAINT PK_LIBERACAO_PEPS PRIMARY KEY (ID_LIBERACAO_PEPS));

@@ -1,5 +1,0 @@
--- Sales representatives of the customer orders.
-CREATE TABLE zenda_ven.representante (
-  CODIGO_REPRESENTANTE NUMBER(38) NOT NULL,
-  NOME VARCHAR2(60),
-  CONSTRAINT PK_REPRESENTANTE PRIMARY KEY (CODIGO_REPRESENTANTE));
